@@ -107,7 +107,7 @@ void Pelvora::registerFeatureDialogs()
 {
     QPointer<Pelvora> self(this);
     m_dialogs->registerBuilder(
-        QStringLiteral("imageUpload"),
+        QString::fromLatin1(routes::ImageUploadArguments::kRouteName),
         [](const router::RouteMatch& match, const QVariant& attached, QWidget* parent) -> QWidget* {
             std::optional<QByteArray> image;
             if (attached.isValid() && attached.canConvert<QByteArray>()) {
@@ -116,7 +116,7 @@ void Pelvora::registerFeatureDialogs()
             const auto args = routes::ImageUploadArguments::fromMatch(match, image);
             return EditImageDialog::buildPage(parent, args.image, args.isAvatar);
         });
-    m_dialogs->registerBuilder(QStringLiteral("patientHistory"),
+    m_dialogs->registerBuilder(QString::fromLatin1(routes::PatientHistoryArguments::kRouteName),
                                [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
                                    const auto args = routes::PatientHistoryArguments::fromMatch(match);
                                    return PatientHistoryDialog::build(parent, args.isTableTab, args.medicalTreatmentId);
@@ -129,7 +129,7 @@ void Pelvora::registerFeatureDialogs()
                                                                             args.isUpdatePossible, args.labDeviceId});
                                });
     m_dialogs->registerBuilder(
-        QStringLiteral("labResultConnect"),
+        QString::fromLatin1(routes::LabResultConnectArguments::kRouteName),
         [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
             LabResultConnectPageOptions options;
             options.medicalTreatmentId = routes::LabResultConnectArguments::fromMatch(match).medicalTreatmentId;
@@ -143,30 +143,31 @@ void Pelvora::registerFeatureDialogs()
             }
             return LabResultConnectDialog::build(parent, std::move(options));
         });
-    m_dialogs->registerBuilder(QStringLiteral("medicalTreatmentDialogPage"),
+    m_dialogs->registerBuilder(QString::fromLatin1(routes::MedicalTreatmentDialogArguments::kRouteName),
                                [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
                                    const auto args = routes::MedicalTreatmentDialogArguments::fromMatch(match);
                                    return MedicalTreatmentDialog::build(
                                        parent, args.medicalTreatmentId,
                                        MedicalTreatmentDialogView::AssignCase([self](const MedicalTreatmentId& id) {
                                            if (self) {
-                                               const auto query = routes::LabResultConnectArguments{id}.query();
-                                               self->m_router.push(QStringLiteral("labResultConnect"), query);
+                                               routes::push(self->routePusher(), routes::LabResultConnectArguments{id});
                                            }
                                        }));
                                });
+    m_dialogs->registerBuilder(QString::fromLatin1(routes::InviteTeamMemberArguments::kRouteName),
+                               [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
+                                   return InviteTeamMemberDialog::build(
+                                       parent, routes::InviteTeamMemberArguments::fromMatch(match).tenantId);
+                               });
     m_dialogs->registerBuilder(
-        QStringLiteral("inviteTeamMember"), [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
-            return InviteTeamMemberDialog::build(parent, routes::InviteTeamMemberArguments::fromMatch(match).tenantId);
-        });
-    m_dialogs->registerBuilder(
-        QStringLiteral("resetPassword"),
+        QString::fromLatin1(routes::ResetPasswordArguments::kRouteName),
         [](const router::RouteMatch&, const QVariant&, QWidget* parent) { return ResetPasswordDialog::build(parent); });
-    m_dialogs->registerBuilder(
-        QStringLiteral("createBox"), [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
-            return CreateBoxDialog::build(parent, routes::CreateBoxArguments::fromMatch(match).tenantId);
-        });
-    m_dialogs->registerBuilder(QStringLiteral("editBox"),
+    m_dialogs->registerBuilder(QString::fromLatin1(routes::CreateBoxArguments::kRouteName),
+                               [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
+                                   return CreateBoxDialog::build(parent,
+                                                                 routes::CreateBoxArguments::fromMatch(match).tenantId);
+                               });
+    m_dialogs->registerBuilder(QString::fromLatin1(routes::EditBoxArguments::kRouteName),
                                [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
                                    const auto args = routes::EditBoxArguments::fromMatch(match);
                                    return EditBoxDialog::build(parent, args.tenantId, args.boxSerialNumber);
@@ -202,15 +203,17 @@ void Pelvora::registerFeatureDialogs()
             };
             return EditCustomerDialog::build(parent, args.patientOwnerId, args.hasSecondaryAction, actions);
         });
-    m_dialogs->registerBuilder(
-        QStringLiteral("editUser"), [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
-            return EditUserDialog::build(parent, routes::EditUserArguments::fromMatch(match).userId);
-        });
-    m_dialogs->registerBuilder(
-        QStringLiteral("editTenant"), [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
-            return EditTenantDialog::build(parent, routes::EditTenantArguments::fromMatch(match).tenantId,
-                                           self ? self->imageEditor() : EditTenantImageEditor{});
-        });
+    m_dialogs->registerBuilder(QString::fromLatin1(routes::EditUserArguments::kRouteName),
+                               [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
+                                   return EditUserDialog::build(parent,
+                                                                routes::EditUserArguments::fromMatch(match).userId);
+                               });
+    m_dialogs->registerBuilder(QString::fromLatin1(routes::EditTenantArguments::kRouteName),
+                               [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
+                                   return EditTenantDialog::build(
+                                       parent, routes::EditTenantArguments::fromMatch(match).tenantId,
+                                       self ? self->imageEditor() : EditTenantImageEditor{});
+                               });
     m_dialogs->registerBuilder(
         QString::fromLatin1(LabResultEmailDispatchDialog::kRouteName),
         [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
@@ -233,12 +236,9 @@ void Pelvora::registerFeatureDialogs()
                                [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
                                    const auto args = routes::ExternalLabProfileArguments::fromMatch(match);
                                    return ExternalLabProfileEditDialog::build(
-                                       parent, args.medicalCaseId, args.treatmentId, [self](const TestGuideId& id) {
-                                           if (self) {
-                                               self->m_router.push(
-                                                   QStringLiteral("labOrderInfo"),
-                                                   {{QStringLiteral("testGuideIdQueryParam"), id.value()}});
-                                           }
+                                       parent, args.medicalCaseId, args.treatmentId,
+                                       [push = self ? self->routePusher() : RoutePusher{}](const TestGuideId& id) {
+                                           routes::push(push, routes::LabOrderInfoArguments{id});
                                        });
                                });
     m_dialogs->registerBuilder(QString::fromLatin1(ExternalLabNextStepsDialog::kRouteName),
@@ -246,7 +246,7 @@ void Pelvora::registerFeatureDialogs()
                                    return ExternalLabNextStepsDialog::build(
                                        parent, routes::ExternalLabNextStepsArguments::fromMatch(match).treatmentId);
                                });
-    m_dialogs->registerBuilder(QStringLiteral("labOrderInfo"),
+    m_dialogs->registerBuilder(QString::fromLatin1(routes::LabOrderInfoArguments::kRouteName),
                                [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
                                    const auto args = routes::LabOrderInfoArguments::fromMatch(match);
                                    return LabOrderInfoDialog::build(parent, args.testGuideId);
@@ -386,7 +386,8 @@ QCoro::Task<std::optional<QByteArray>> Pelvora::editImageFlow(QPointer<Pelvora> 
     if (image) {
         attached = QVariant(*image);
     }
-    QCoro::Task<QVariant> pushed = self->m_router.push(QStringLiteral("imageUpload"), query, attached);
+    QCoro::Task<QVariant> pushed =
+        self->m_router.push(QString::fromLatin1(routes::ImageUploadArguments::kRouteName), query, attached);
     const QVariant result = co_await std::move(pushed);
     co_return EditImageDialog::resultFrom(result, image);
 }
@@ -410,21 +411,18 @@ TreatmentTimelineActions Pelvora::timelineActions()
     };
     TreatmentTimelineActions actions;
     actions.pushDialog = push;
-    actions.openLabProfileDialog = [push](const MedicalCaseId& medicalCase,
-                                          const std::optional<MedicalTreatmentId>& t) {
-        push(QStringLiteral("createLabProfile"), routes::LabProfileArguments{{medicalCase, t}}.query());
-    };
     // A new reference-lab order with tests is followed by its next steps.
     const RoutePusher pusher = routePusher();
+    actions.openLabProfileDialog = [pusher](const MedicalCaseId& medicalCase,
+                                            const std::optional<MedicalTreatmentId>& t) {
+        LabProfileEditDialog::open(pusher, medicalCase, t);
+    };
     actions.openExternalLabProfileDialog = [pusher, self](const MedicalCaseId& medicalCase,
                                                           const std::optional<MedicalTreatmentId>& t) {
         ExternalLabProfileEditDialog::open(pusher, QPointer<QObject>(self.data()), medicalCase, t);
     };
-    actions.openMedicalCaseReadOnly = [push](const MedicalCaseId& medicalCase) {
-        routes::CreateEditMedicalCaseArguments arguments;
-        arguments.medicalCaseId = medicalCase;
-        arguments.readOnlyMode = true;
-        push(QString::fromLatin1(MedicalCaseEditDialog::kRouteName), arguments.query());
+    actions.openMedicalCaseReadOnly = [pusher](const MedicalCaseId& medicalCase) {
+        MedicalCaseEditDialog::push(pusher, true, medicalCase);
     };
     return actions;
 }
@@ -443,29 +441,20 @@ CustomersNavigation Pelvora::customersNavigation()
 {
     QPointer<Pelvora> self(this);
     CustomersNavigation navigation;
-    navigation.openCustomerDetails = [self](const PatientOwnerId& id, const std::optional<QString>& activeId) {
+    navigation.openCustomerDetails = [self](const PatientOwnerId& id, const std::optional<UniqueId>& activeId) {
         if (!self) {
             return;
         }
-        QList<QPair<QString, QString>> query;
-        if (activeId) {
-            query.append({QStringLiteral("activeId"), *activeId});
-        }
-        self->m_router.goNamed(router::names::customerDetailsPage, {{QStringLiteral("patientOwnerId"), id.value()}},
-                               query);
+        const routes::CustomerDetailsArguments page{id, activeId};
+        self->m_router.goNamed(QString::fromLatin1(page.kRouteName), page.pathParameters(), page.query());
     };
-    navigation.editCustomer = [self](const std::optional<PatientOwnerId>& id) {
-        if (self) {
-            const auto query = routes::EditCustomerArguments{id, true}.query();
-            self->m_router.push(QString::fromLatin1(EditCustomerDialog::kRouteName), query);
-        }
+    const RoutePusher pusher = routePusher();
+    navigation.editCustomer = [pusher](const std::optional<PatientOwnerId>& id) {
+        EditCustomerDialog::push(pusher, id);
     };
-    navigation.editAnimal = [self](const PatientOwnerId& owner, const std::optional<TypedAnimalId>& animal,
-                                   bool shouldAddWeight) {
-        if (self) {
-            const auto query = routes::EditAnimalArguments{owner, shouldAddWeight, animal}.query();
-            self->m_router.push(QString::fromLatin1(EditAnimalDialog::kRouteName), query);
-        }
+    navigation.editAnimal = [pusher](const PatientOwnerId& owner, const std::optional<TypedAnimalId>& animal,
+                                     bool shouldAddWeight) {
+        routes::push(pusher, routes::EditAnimalArguments{owner, shouldAddWeight, animal});
     };
     navigation.leave = [self] {
         if (self) {
