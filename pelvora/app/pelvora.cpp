@@ -53,7 +53,6 @@
 #include "pelvora/router/dialog_route_builders.h"
 #include "pelvora/router/quarro_router.h"
 #include "pelvora/router/redirect.h"
-#include "pelvora/router/route_arguments.h"
 #include "pelvora/router/router_outlet.h"
 #include "pelvora/update_check/update_check.h"
 #include "pelvora/window/custom_window_bar.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/authentication/sign_in/sign_in_page_model.h"
+#include "core/components/routes/route_arguments.h"
 #include "core/config/app_config.h"
 #include "core/design/theme/movra_color.h"
 #include "pelvora/authenticated_area/authenticated_area_page_scaffold.h"
@@ -65,8 +66,7 @@ class Pelvora : public QWidget
 
 public:
     // Opens a dialog route and completes with its result.
-    using RoutePusher =
-        std::function<QCoro::Task<QVariant>(const QString& name, const QList<QPair<QString, QString>>& query)>;
+    using RoutePusher = routes::Pusher;
 
     Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices services, QWidget* parent = nullptr);
     ~Pelvora() override;

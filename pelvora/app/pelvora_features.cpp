@@ -43,7 +43,7 @@
 #include "pelvora/pages/shell_pages.h"
 #include "pelvora/router/dialog_route_builders.h"
 #include "pelvora/router/quarro_router.h"
-#include "pelvora/router/route_arguments.h"
+#include "core/components/routes/route_arguments.h"
 #ifndef MOVRA_PRODUCTION
 #include "core/components/features/developer/developer_page.h"
 #endif
@@ -107,32 +107,32 @@ void Pelvora::registerFeatureDialogs()
 {
     QPointer<Pelvora> self(this);
     m_dialogs->registerBuilder(
-        QStringLiteral("imageUpload"),
+        QString::fromLatin1(routes::ImageUploadArguments::kRouteName),
         [](const router::RouteMatch& match, const QVariant& attached, QWidget* parent) -> QWidget* {
             std::optional<QByteArray> image;
             if (attached.isValid() && attached.canConvert<QByteArray>()) {
                 image = attached.toByteArray();
             }
-            const auto args = router::ImageUploadArguments::fromMatch(match, image);
+            const auto args = routes::ImageUploadArguments::fromMatch(match, image);
             return EditImageDialog::buildPage(parent, args.image, args.isAvatar);
         });
-    m_dialogs->registerBuilder(QStringLiteral("patientHistory"),
+    m_dialogs->registerBuilder(QString::fromLatin1(routes::PatientHistoryArguments::kRouteName),
                                [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
-                                   const auto args = router::PatientHistoryArguments::fromMatch(match);
+                                   const auto args = routes::PatientHistoryArguments::fromMatch(match);
                                    return PatientHistoryDialog::build(parent, args.isTableTab, args.medicalTreatmentId);
                                });
     m_dialogs->registerBuilder(QString::fromLatin1(AddLaboratoryDeviceDialog::kRouteName),
                                [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
-                                   const auto args = router::AddLabDeviceArguments::fromMatch(match);
+                                   const auto args = routes::AddLabDeviceArguments::fromMatch(match);
                                    return AddLaboratoryDeviceDialog::build(parent,
                                                                            {args.boxSerialNumber, args.boxVersion,
                                                                             args.isUpdatePossible, args.labDeviceId});
                                });
     m_dialogs->registerBuilder(
-        QStringLiteral("labResultConnect"),
+        QString::fromLatin1(routes::LabResultConnectArguments::kRouteName),
         [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
             LabResultConnectPageOptions options;
-            options.medicalTreatmentId = router::LabResultConnectArguments::fromMatch(match).medicalTreatmentId;
+            options.medicalTreatmentId = routes::LabResultConnectArguments::fromMatch(match).medicalTreatmentId;
             if (self) {
                 const RoutePusher push = self->routePusher();
                 options.addOwner = [push] { return addOwnerFlow(push); };
@@ -143,43 +143,44 @@ void Pelvora::registerFeatureDialogs()
             }
             return LabResultConnectDialog::build(parent, std::move(options));
         });
-    m_dialogs->registerBuilder(QStringLiteral("medicalTreatmentDialogPage"),
+    m_dialogs->registerBuilder(QString::fromLatin1(routes::MedicalTreatmentDialogArguments::kRouteName),
                                [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
-                                   const auto args = router::MedicalTreatmentDialogArguments::fromMatch(match);
+                                   const auto args = routes::MedicalTreatmentDialogArguments::fromMatch(match);
                                    return MedicalTreatmentDialog::build(
                                        parent, args.medicalTreatmentId,
                                        MedicalTreatmentDialogView::AssignCase([self](const MedicalTreatmentId& id) {
                                            if (self) {
-                                               const auto query = router::LabResultConnectArguments{id}.query();
-                                               self->m_router.push(QStringLiteral("labResultConnect"), query);
+                                               routes::push(self->routePusher(), routes::LabResultConnectArguments{id});
                                            }
                                        }));
                                });
-    m_dialogs->registerBuilder(
-        QStringLiteral("inviteTeamMember"), [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
-            return InviteTeamMemberDialog::build(parent, router::TenantArguments::fromMatch(match).tenantId);
-        });
-    m_dialogs->registerBuilder(
-        QStringLiteral("resetPassword"),
-        [](const router::RouteMatch&, const QVariant&, QWidget* parent) { return ResetPasswordDialog::build(parent); });
-    m_dialogs->registerBuilder(
-        QStringLiteral("createBox"), [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
-            return CreateBoxDialog::build(parent, router::TenantArguments::fromMatch(match).tenantId);
-        });
-    m_dialogs->registerBuilder(QStringLiteral("editBox"),
+    m_dialogs->registerBuilder(QString::fromLatin1(routes::InviteTeamMemberArguments::kRouteName),
                                [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
-                                   const auto args = router::EditBoxArguments::fromMatch(match);
+                                   return InviteTeamMemberDialog::build(
+                                       parent, routes::InviteTeamMemberArguments::fromMatch(match).tenantId);
+                               });
+    m_dialogs->registerBuilder(
+        QString::fromLatin1(routes::ResetPasswordArguments::kRouteName),
+        [](const router::RouteMatch&, const QVariant&, QWidget* parent) { return ResetPasswordDialog::build(parent); });
+    m_dialogs->registerBuilder(QString::fromLatin1(routes::CreateBoxArguments::kRouteName),
+                               [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
+                                   return CreateBoxDialog::build(parent,
+                                                                 routes::CreateBoxArguments::fromMatch(match).tenantId);
+                               });
+    m_dialogs->registerBuilder(QString::fromLatin1(routes::EditBoxArguments::kRouteName),
+                               [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
+                                   const auto args = routes::EditBoxArguments::fromMatch(match);
                                    return EditBoxDialog::build(parent, args.tenantId, args.boxSerialNumber);
                                });
     m_dialogs->registerBuilder(QString::fromLatin1(EditAnimalDialog::kRouteName), [](const router::RouteMatch& match,
                                                                                      const QVariant&, QWidget* parent) {
-        const auto args = router::EditAnimalArguments::fromMatch(match);
+        const auto args = routes::EditAnimalArguments::fromMatch(match);
         return EditAnimalDialog::build(parent, args.patientOwnerId, args.animalId, args.shouldAddWeight);
     });
     m_dialogs->registerBuilder(
         QString::fromLatin1(MedicalCaseEditDialog::kRouteName),
         [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
-            const auto args = router::CreateEditMedicalCaseArguments::fromMatch(match);
+            const auto args = routes::CreateEditMedicalCaseArguments::fromMatch(match);
             MedicalCaseEditPageArguments arguments;
             arguments.isReadOnly = args.readOnlyMode;
             arguments.medicalCaseId = args.medicalCaseId;
@@ -192,29 +193,31 @@ void Pelvora::registerFeatureDialogs()
     m_dialogs->registerBuilder(
         QString::fromLatin1(EditCustomerDialog::kRouteName),
         [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
-            const auto args = router::EditCustomerArguments::fromMatch(match);
+            const auto args = routes::EditCustomerArguments::fromMatch(match);
             EditCustomerActions actions;
             actions.openAnimalDialog = [self](const PatientOwnerId& id) {
                 if (self) {
-                    const auto query = router::EditAnimalArguments{id, false, std::nullopt}.query();
+                    const auto query = routes::EditAnimalArguments{id, false, std::nullopt}.query();
                     self->m_router.push(QString::fromLatin1(EditAnimalDialog::kRouteName), query);
                 }
             };
             return EditCustomerDialog::build(parent, args.patientOwnerId, args.hasSecondaryAction, actions);
         });
-    m_dialogs->registerBuilder(
-        QStringLiteral("editUser"), [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
-            return EditUserDialog::build(parent, router::EditUserArguments::fromMatch(match).userId);
-        });
-    m_dialogs->registerBuilder(
-        QStringLiteral("editTenant"), [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
-            return EditTenantDialog::build(parent, router::EditTenantArguments::fromMatch(match).tenantId,
-                                           self ? self->imageEditor() : EditTenantImageEditor{});
-        });
+    m_dialogs->registerBuilder(QString::fromLatin1(routes::EditUserArguments::kRouteName),
+                               [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
+                                   return EditUserDialog::build(parent,
+                                                                routes::EditUserArguments::fromMatch(match).userId);
+                               });
+    m_dialogs->registerBuilder(QString::fromLatin1(routes::EditTenantArguments::kRouteName),
+                               [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
+                                   return EditTenantDialog::build(
+                                       parent, routes::EditTenantArguments::fromMatch(match).tenantId,
+                                       self ? self->imageEditor() : EditTenantImageEditor{});
+                               });
     m_dialogs->registerBuilder(
         QString::fromLatin1(LabResultEmailDispatchDialog::kRouteName),
         [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
-            const auto args = router::LabResultEmailDispatchArguments::fromMatch(match);
+            const auto args = routes::LabResultEmailDispatchArguments::fromMatch(match);
             const SystemLanguage language = self ? self->m_settings->state().appSystemLanguage : SystemLanguage{};
             const RoutePusher push = self ? self->routePusher() : RoutePusher{};
             OpenCustomerDialog openCustomer;
@@ -226,29 +229,26 @@ void Pelvora::registerFeatureDialogs()
         });
     m_dialogs->registerBuilder(QString::fromLatin1(LabProfileEditDialog::kRouteName),
                                [](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
-                                   const auto args = router::LabProfileArguments::fromMatch(match);
+                                   const auto args = routes::LabProfileArguments::fromMatch(match);
                                    return LabProfileEditDialog::build(parent, args.medicalCaseId, args.treatmentId);
                                });
     m_dialogs->registerBuilder(QString::fromLatin1(ExternalLabProfileEditDialog::kRouteName),
                                [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
-                                   const auto args = router::LabProfileArguments::fromMatch(match);
+                                   const auto args = routes::ExternalLabProfileArguments::fromMatch(match);
                                    return ExternalLabProfileEditDialog::build(
-                                       parent, args.medicalCaseId, args.treatmentId, [self](const TestGuideId& id) {
-                                           if (self) {
-                                               self->m_router.push(
-                                                   QStringLiteral("labOrderInfo"),
-                                                   {{QStringLiteral("testGuideIdQueryParam"), id.value()}});
-                                           }
+                                       parent, args.medicalCaseId, args.treatmentId,
+                                       [push = self ? self->routePusher() : RoutePusher{}](const TestGuideId& id) {
+                                           routes::push(push, routes::LabOrderInfoArguments{id});
                                        });
                                });
     m_dialogs->registerBuilder(QString::fromLatin1(ExternalLabNextStepsDialog::kRouteName),
                                [](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
                                    return ExternalLabNextStepsDialog::build(
-                                       parent, router::ExternalLabNextStepsArguments::fromMatch(match).treatmentId);
+                                       parent, routes::ExternalLabNextStepsArguments::fromMatch(match).treatmentId);
                                });
-    m_dialogs->registerBuilder(QStringLiteral("labOrderInfo"),
+    m_dialogs->registerBuilder(QString::fromLatin1(routes::LabOrderInfoArguments::kRouteName),
                                [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
-                                   const auto args = router::LabOrderInfoArguments::fromMatch(match);
+                                   const auto args = routes::LabOrderInfoArguments::fromMatch(match);
                                    return LabOrderInfoDialog::build(parent, args.testGuideId);
                                });
 }
@@ -281,11 +281,7 @@ QWidget* Pelvora::buildSettingsPage()
     services.settings = m_settings;
     services.changeStream = m_changeStream;
     QPointer<Pelvora> self(this);
-    services.pushNamed = [self](const QString& name, const TenantSettingsServices::Query& query) {
-        if (self) {
-            self->m_router.push(name, query);
-        }
-    };
+    services.pushRoute = routePusher();
     services.openUrl = [self](const QUrl& url) {
         if (self && self->m_services.openUrl) {
             self->m_services.openUrl(url);
@@ -330,7 +326,7 @@ QWidget* Pelvora::buildShellPage(const router::RouteMatch& match, QWidget* paren
         page = new CustomersPage(CustomersDependencies::fromProvided(this), customersNavigation(), parent);
         page->setObjectName(QStringLiteral("customersPage"));
     } else if (name == router::names::customerDetailsPage) {
-        const auto args = router::CustomerDetailsArguments::fromMatch(match);
+        const auto args = routes::CustomerDetailsArguments::fromMatch(match);
         std::optional<QString> active;
         if (args.activeId) {
             active = args.activeId->value();
@@ -385,12 +381,13 @@ QCoro::Task<std::optional<QByteArray>> Pelvora::editImageFlow(QPointer<Pelvora> 
         co_return std::nullopt;
     }
     // Built before the await: GCC 12 destroys temporaries inside a co_await twice.
-    const auto query = router::ImageUploadArguments{isCircular, std::nullopt}.query();
+    const auto query = routes::ImageUploadArguments{isCircular, std::nullopt}.query();
     QVariant attached;
     if (image) {
         attached = QVariant(*image);
     }
-    QCoro::Task<QVariant> pushed = self->m_router.push(QStringLiteral("imageUpload"), query, attached);
+    QCoro::Task<QVariant> pushed =
+        self->m_router.push(QString::fromLatin1(routes::ImageUploadArguments::kRouteName), query, attached);
     const QVariant result = co_await std::move(pushed);
     co_return EditImageDialog::resultFrom(result, image);
 }
@@ -414,21 +411,18 @@ TreatmentTimelineActions Pelvora::timelineActions()
     };
     TreatmentTimelineActions actions;
     actions.pushDialog = push;
-    actions.openLabProfileDialog = [push](const MedicalCaseId& medicalCase,
-                                          const std::optional<MedicalTreatmentId>& t) {
-        push(QStringLiteral("createLabProfile"), router::LabProfileArguments{medicalCase, t}.query());
-    };
     // A new reference-lab order with tests is followed by its next steps.
     const RoutePusher pusher = routePusher();
+    actions.openLabProfileDialog = [pusher](const MedicalCaseId& medicalCase,
+                                            const std::optional<MedicalTreatmentId>& t) {
+        LabProfileEditDialog::open(pusher, medicalCase, t);
+    };
     actions.openExternalLabProfileDialog = [pusher, self](const MedicalCaseId& medicalCase,
                                                           const std::optional<MedicalTreatmentId>& t) {
         ExternalLabProfileEditDialog::open(pusher, QPointer<QObject>(self.data()), medicalCase, t);
     };
-    actions.openMedicalCaseReadOnly = [push](const MedicalCaseId& medicalCase) {
-        router::CreateEditMedicalCaseArguments arguments;
-        arguments.medicalCaseId = medicalCase;
-        arguments.readOnlyMode = true;
-        push(QString::fromLatin1(MedicalCaseEditDialog::kRouteName), arguments.query());
+    actions.openMedicalCaseReadOnly = [pusher](const MedicalCaseId& medicalCase) {
+        MedicalCaseEditDialog::push(pusher, true, medicalCase);
     };
     return actions;
 }
@@ -447,29 +441,20 @@ CustomersNavigation Pelvora::customersNavigation()
 {
     QPointer<Pelvora> self(this);
     CustomersNavigation navigation;
-    navigation.openCustomerDetails = [self](const PatientOwnerId& id, const std::optional<QString>& activeId) {
+    navigation.openCustomerDetails = [self](const PatientOwnerId& id, const std::optional<UniqueId>& activeId) {
         if (!self) {
             return;
         }
-        QList<QPair<QString, QString>> query;
-        if (activeId) {
-            query.append({QStringLiteral("activeId"), *activeId});
-        }
-        self->m_router.goNamed(router::names::customerDetailsPage, {{QStringLiteral("patientOwnerId"), id.value()}},
-                               query);
+        const routes::CustomerDetailsArguments page{id, activeId};
+        self->m_router.goNamed(QString::fromLatin1(page.kRouteName), page.pathParameters(), page.query());
     };
-    navigation.editCustomer = [self](const std::optional<PatientOwnerId>& id) {
-        if (self) {
-            const auto query = router::EditCustomerArguments{id, true}.query();
-            self->m_router.push(QString::fromLatin1(EditCustomerDialog::kRouteName), query);
-        }
+    const RoutePusher pusher = routePusher();
+    navigation.editCustomer = [pusher](const std::optional<PatientOwnerId>& id) {
+        EditCustomerDialog::push(pusher, id);
     };
-    navigation.editAnimal = [self](const PatientOwnerId& owner, const std::optional<TypedAnimalId>& animal,
-                                   bool shouldAddWeight) {
-        if (self) {
-            const auto query = router::EditAnimalArguments{owner, shouldAddWeight, animal}.query();
-            self->m_router.push(QString::fromLatin1(EditAnimalDialog::kRouteName), query);
-        }
+    navigation.editAnimal = [pusher](const PatientOwnerId& owner, const std::optional<TypedAnimalId>& animal,
+                                     bool shouldAddWeight) {
+        routes::push(pusher, routes::EditAnimalArguments{owner, shouldAddWeight, animal});
     };
     navigation.leave = [self] {
         if (self) {
@@ -498,11 +483,7 @@ QWidget* Pelvora::buildPatientManagerPage(QWidget* parent)
             self->m_router.goNamed(name, path, query);
         }
     };
-    actions.pushDialog = [self](const QString& name, const QList<QPair<QString, QString>>& query) {
-        if (self) {
-            self->m_router.push(name, query);
-        }
-    };
+    actions.pushDialog = routePusher();
     actions.changeStream = m_changeStream;
     const PatientManagerRepositories repositories = PatientManagerRepositories::provided(this);
     auto caseUseCase = std::make_shared<MedicalCaseUseCase>(repositories.medicalCare, repositories.patients,
@@ -531,7 +512,7 @@ QWidget* Pelvora::buildPatientManagerPage(QWidget* parent)
 
 QWidget* Pelvora::buildMedicalCaseDetailsPage(const router::RouteMatch& match, QWidget* parent)
 {
-    const auto args = router::MedicalCaseDetailsArguments::fromMatch(match);
+    const auto args = routes::MedicalCaseDetailsArguments::fromMatch(match);
     QPointer<Pelvora> self(this);
     const TreatmentTimelineActions timeline = timelineActions();
     MedicalCaseDetailsActions actions;

@@ -1,5 +1,6 @@
 #include "pelvora/authenticated_area/authenticated_area_page_scaffold.h"
 
+#include "core/components/routes/route_arguments.h"
 #include "core/components/user_avatar/movra_user_avatar.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/scaffold/movra_app_scaffold.h"
@@ -74,8 +75,12 @@ QList<ShellNavigationEntry> navigationEntries(const NavigationVisibility& visibi
 
 ShellNavigationEntry settingsEntry(const QString& location, const std::optional<QString>& tenantId)
 {
-    return {QStringLiteral("navigationSettings"), text(&L10nInternal::settings_page_sidebar_title, "Settings"), 0xE053,
-            QStringLiteral("userManagerPage"),    {{QStringLiteral("tenantId"), tenantId.value_or(QString())}}, {},
+    return {QStringLiteral("navigationSettings"),
+            text(&L10nInternal::settings_page_sidebar_title, "Settings"),
+            0xE053,
+            QString::fromLatin1(routes::UserManagerArguments::kRouteName),
+            routes::UserManagerArguments{TenantId(tenantId.value_or(QString()))}.query(),
+            {},
             startsWith(location, "/user_manager")};
 }
 

@@ -83,14 +83,6 @@ const RouteDefinition* routeByName(const QString& name)
     return nullptr;
 }
 
-std::optional<QString> RouteMatch::queryValue(const QString& key) const
-{
-    if (!query.hasQueryItem(key)) {
-        return std::nullopt;
-    }
-    return query.queryItemValue(key, QUrl::FullyDecoded);
-}
-
 std::optional<RouteMatch> matchLocation(const QString& location)
 {
     const QUrl uri(location, QUrl::TolerantMode);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/components/routes/route_arguments.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -29,18 +31,14 @@ struct RouteDefinition
 const QList<RouteDefinition>& quarroRoutes();
 const RouteDefinition* routeByName(const QString& name);
 
-// The route that a location leads to, with what it carries.
-struct RouteMatch
+// The route that a location leads to, with what it carries (its path parameters and query,
+// which each route's typed arguments read back).
+struct RouteMatch : routes::RouteValues
 {
     const RouteDefinition* route = nullptr;
     QUrl uri;                // the whole location
     QString matchedLocation; // its path
     QString fullPath;        // the matched route's pattern
-    QMap<QString, QString> pathParameters;
-    QUrlQuery query;
-
-    // The decoded value of a query key; nothing when the key is absent.
-    std::optional<QString> queryValue(const QString& key) const;
 };
 
 // Nothing for a location that matches no route.

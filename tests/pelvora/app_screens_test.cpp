@@ -10,8 +10,8 @@
 // on that one walk. MOVRA_SCREENS_LANGUAGES ("de,fr") limits
 // the walk to some languages and MOVRA_SCREENS_SIZES ("480x800,700x900") to some sizes, so that
 // several processes share the matrix.
-#include "tests/pelvora/app_under_test.h"
 #include "tests/pelvora/screen_checks.h"
+#include "tests/pelvora/screen_routes.h"
 
 #include "core/bloc/provider_scope.h"
 #include "core/components/combo_box/movra_combo_box_view.h"
@@ -47,8 +47,6 @@ namespace {
 
 using namespace movra::app_test;
 namespace seed = movra::fake::seed;
-using Query = QList<QPair<QString, QString>>;
-
 // Every size of the matrix, in the order of the index pages' rows.
 const QList<QSize> kSizes{{480, 800}, {700, 900}, {800, 600}, {1280, 720}, {1920, 1080}};
 // The small layouts: a window of half a practice screen, beside the practice-management program.
@@ -122,11 +120,6 @@ QList<Look> walkedLooks()
     return looks;
 }
 
-QString id(const char* value)
-{
-    return QString::fromLatin1(value);
-}
-
 QString screensFolder()
 {
     return QStringLiteral(MOVRA_SCREENS_DIR);
@@ -154,25 +147,12 @@ WalkResults& results()
     return r;
 }
 
-class ApplicationScreens : public AppUnderTest
+// The screens of the sweeps, photographed: the walk signs in itself, once for the whole suite
+// (it photographs the sign-in page on the way), and sizes the window for each picture.
+class ApplicationScreens : public ScreenRoutes
 {
 protected:
-    QWidget& window() { return host.window; }
-
-    QWidget* root() { return window().findChild<QWidget*>(QStringLiteral("pelvora")); }
-
-    movra::QuarroRouter* router() { return root() ? movra::findProvided<movra::QuarroRouter>(root()) : nullptr; }
-
-    QList<QWidget*> openLayers()
-    {
-        QList<QWidget*> layers;
-        for (QWidget* layer : window().findChildren<QWidget*>(QStringLiteral("movra-dialog-layer"))) {
-            if (layer->isVisible()) {
-                layers.append(layer);
-            }
-        }
-        return layers;
-    }
+    ApplicationScreens() : ScreenRoutes({.signIn = false, .windowSize = std::nullopt}) {}
 
     void problem(const QString& text) { results().walkProblems.append(m_current + QStringLiteral(": ") + text); }
 
@@ -223,13 +203,6 @@ protected:
                 shootAt(nullptr, {window().size()});
             }
         }
-    }
-
-    void signIn()
-    {
-        signInToFirstPractice();
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_NE(router(), nullptr);
     }
 
     // Stores the theme and the language as the user's own settings, the way the settings page
@@ -479,82 +452,59 @@ protected:
         }
     }
 
+    // Opens the dialog route of `arguments` as `dialog` does.
+    template<class Arguments>
+    void dialog(const char* screen, const Arguments& arguments, const std::function<void(QWidget& layer)>& inside = {},
+                const QVariant& attached = {})
+    {
+        dialog(screen, QString::fromLatin1(Arguments::kRouteName), arguments.query(), inside, attached);
+    }
+
     void walkLook()
     {
-        const QString practice = id(seed::kPracticeStadtpark);
-        const QString f = QStringLiteral("false");
-        const Query labCase{{QStringLiteral("medicalCaseIdQueryParam"), id(seed::kCaseBelloCheckUp)}};
+        using namespace movra::routes;
+        const Seeded seeded;
 
         router()->go(QStringLiteral("/patient_manager"));
         page("patientManagerPage", "patient_manager");
-        dialog("new_medical_case", QStringLiteral("createEditMedicalCase"), {{QStringLiteral("readOnlyMode"), f}});
-        dialog("lab_result_connect", QStringLiteral("labResultConnect"),
-               {{QStringLiteral("medicalTreatmentIdQueryParam"), id(seed::kTreatmentUnassigned)}});
+        dialog("new_medical_case", CreateEditMedicalCaseArguments{});
+        dialog("lab_result_connect",
+               LabResultConnectArguments{movra::MedicalTreatmentId(id(seed::kTreatmentUnassigned))});
 
-        router()->goNamed(QStringLiteral("medicalCaseDetailsPage"),
-                          {{QStringLiteral("medicalCaseId"), id(seed::kCaseBelloCheckUp)}});
+        goTo(MedicalCaseDetailsArguments{seeded.checkUp, std::nullopt});
         page("medicalCaseDetailsPage", "medical_case");
-        dialog("edit_medical_case", QStringLiteral("createEditMedicalCase"),
-               {{QStringLiteral("medicalCaseId"), id(seed::kCaseBelloCheckUp)}, {QStringLiteral("readOnlyMode"), f}});
-        dialog("medical_treatment", QStringLiteral("medicalTreatmentDialogPage"),
-               {{QStringLiteral("medicalTreatmentId"), id(seed::kTreatmentBelloChemistry)}});
-        dialog("patient_history", QStringLiteral("patientHistory"),
-               {{QStringLiteral("isTableTab"), f},
-                {QStringLiteral("medicalTreatmentId"), id(seed::kTreatmentBelloChemistry)}});
-        dialog("patient_history_table", QStringLiteral("patientHistory"),
-               {{QStringLiteral("isTableTab"), QStringLiteral("true")},
-                {QStringLiteral("medicalTreatmentId"), id(seed::kTreatmentBelloChemistry)}});
-        dialog("lab_result_email", QStringLiteral("labResultEmailDispatch"),
-               {{QStringLiteral("medicalTreatmentIdQueryParam"), id(seed::kTreatmentBelloChemistry)},
-                {QStringLiteral("patientOwnerIdQueryParam"), id(seed::kOwnerAnnaSchmidt)},
-                {QStringLiteral("patientIdQueryParam"), id(seed::kAnimalBello)},
-                {QStringLiteral("patientIdQueryParamIsLivestock"), f},
-                {QStringLiteral("isExternalPmsQueryParam"), f}});
-        dialog("create_lab_profile", QStringLiteral("createLabProfile"), labCase);
-        dialog("create_external_lab_profile", QStringLiteral("createExternalLabProfile"), labCase);
-        dialog("external_lab_next_steps", QStringLiteral("externalLabNextSteps"),
-               {{QStringLiteral("treatmentIdQueryParam"), id(seed::kTreatmentBelloReferenceLab)}});
+        dialog("edit_medical_case", CreateEditMedicalCaseArguments{seeded.checkUp, false, std::nullopt});
+        dialog("medical_treatment", MedicalTreatmentDialogArguments{seeded.chemistry});
+        dialog("patient_history", PatientHistoryArguments{false, seeded.chemistry});
+        dialog("patient_history_table", PatientHistoryArguments{true, seeded.chemistry});
+        dialog("lab_result_email", LabResultEmailDispatchArguments{seeded.chemistry, seeded.anna, seeded.bello, false});
+        dialog("create_lab_profile", LabProfileArguments{{seeded.checkUp, std::nullopt}});
+        dialog("create_external_lab_profile", ExternalLabProfileArguments{{seeded.checkUp, std::nullopt}});
+        dialog("external_lab_next_steps",
+               ExternalLabNextStepsArguments{movra::MedicalTreatmentId(id(seed::kTreatmentBelloReferenceLab))});
 
         navigate("navigationCustomers");
         page("customersPage", "customers");
-        dialog("new_customer", QStringLiteral("editCustomer"), {});
-        router()->goNamed(QStringLiteral("customerDetailsPage"),
-                          {{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)}},
-                          {{QStringLiteral("activeId"), id(seed::kAnimalBello)}});
+        dialog("new_customer", EditCustomerArguments{});
+        goTo(CustomerDetailsArguments{seeded.anna, movra::UniqueId(id(seed::kAnimalBello))});
         page("customerDetailsPage", "customer_details");
-        dialog("edit_customer", QStringLiteral("editCustomer"),
-               {{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)}});
-        dialog("edit_animal", QStringLiteral("editAnimal"),
-               {{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)},
-                {QStringLiteral("shouldAddWeight"), f},
-                {QStringLiteral("animalId"), id(seed::kAnimalBello)},
-                {QStringLiteral("animalIdIsLivestock"), f}},
-               [&](QWidget& layer) {
-                   openList(layer, movra::L10n::current().create_animal_view_breed_field_label(), "edit_animal_breed");
-               });
-        dialog(
-            "new_animal", QStringLiteral("editAnimal"),
-            {{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)}, {QStringLiteral("shouldAddWeight"), f}});
+        dialog("edit_customer", EditCustomerArguments{seeded.anna, true});
+        dialog("edit_animal", EditAnimalArguments{seeded.anna, false, seeded.bello}, [&](QWidget& layer) {
+            openList(layer, movra::L10n::current().create_animal_view_breed_field_label(), "edit_animal_breed");
+        });
+        dialog("new_animal", EditAnimalArguments{seeded.anna, false, std::nullopt});
 
         navigate("navigationTestGuide");
         page("testGuidePage", "test_guide");
-        dialog("lab_order_info", QStringLiteral("labOrderInfo"),
-               {{QStringLiteral("testGuideIdQueryParam"), id(seed::kTestGuideHaematology)}});
+        dialog("lab_order_info", LabOrderInfoArguments{movra::TestGuideId(id(seed::kTestGuideHaematology))});
 
         navigate("navigationDeviceManager");
         page("deviceManagerPage", "device_manager");
-        dialog("create_box", QStringLiteral("createBox"), {{QStringLiteral("tenantId"), practice}},
-               [&](QWidget& layer) { everyStep(layer); });
-        dialog(
-            "edit_box", QStringLiteral("editBox"),
-            {{QStringLiteral("tenantId"), practice}, {QStringLiteral("boxSerialNumber"), id(seed::kBoxStadtparkLab)}});
-        const Query box{{QStringLiteral("boxSerialNumber"), id(seed::kBoxStadtparkLab)},
-                        {QStringLiteral("boxVersion"), QStringLiteral("4.2.1")},
-                        {QStringLiteral("isUpdatePossible"), f}};
-        dialog("new_lab_device", QStringLiteral("AddLaboratoryDeviceDialog"), box);
-        Query existing = box;
-        existing.append({QStringLiteral("labDeviceId"), id(seed::kLabDeviceChemistry)});
-        dialog("edit_lab_device", QStringLiteral("AddLaboratoryDeviceDialog"), existing);
+        dialog("create_box", CreateBoxArguments{seeded.practice}, [&](QWidget& layer) { everyStep(layer); });
+        dialog("edit_box", EditBoxArguments{seeded.practice, seeded.lab});
+        dialog("new_lab_device", AddLabDeviceArguments{seeded.lab, QStringLiteral("4.2.1"), false, std::nullopt});
+        dialog("edit_lab_device", AddLabDeviceArguments{seeded.lab, QStringLiteral("4.2.1"), false,
+                                                        movra::LabDeviceId(id(seed::kLabDeviceChemistry))});
 
         navigate("navigationSettings");
         page("userManagerPage", "settings");
@@ -588,14 +538,12 @@ protected:
                 }
             }
         }
-        dialog("edit_user", QStringLiteral("editUser"), {});
-        dialog("edit_team_member", QStringLiteral("editUser"),
-               {{QStringLiteral("userIdQueryParam"), id(seed::kUserVeterinarian)}});
-        dialog("edit_tenant", QStringLiteral("editTenant"), {{QStringLiteral("tenantIdQueryParam"), practice}});
-        dialog("invite_team_member", QStringLiteral("inviteTeamMember"), {{QStringLiteral("tenantId"), practice}});
-        dialog("reset_password", QStringLiteral("resetPassword"), {});
-        dialog("image_upload", QStringLiteral("imageUpload"), {{QStringLiteral("isAvatar"), QStringLiteral("true")}},
-               {}, QVariant(samplePicture()));
+        dialog("edit_user", EditUserArguments{});
+        dialog("edit_team_member", EditUserArguments{movra::UserId(id(seed::kUserVeterinarian))});
+        dialog("edit_tenant", EditTenantArguments{seeded.practice});
+        dialog("invite_team_member", InviteTeamMemberArguments{seeded.practice});
+        dialog("reset_password", ResetPasswordArguments{});
+        dialog("image_upload", ImageUploadArguments{true, std::nullopt}, {}, QVariant(samplePicture()));
     }
 
     // A small photograph-like picture for the image editor to show.

@@ -34,7 +34,7 @@
 #include "core/repositories/reference_data/domain/salutation.h"
 #include "kivo_localization/l10n.h"
 #include "pelvora/router/quarro_router.h"
-#include "pelvora/router/route_arguments.h"
+#include "core/components/routes/route_arguments.h"
 #include "testing/tulm_fake_store/seed_ids.h"
 #include "tulm_api/proto/box_lab_device.pb.h"
 #include "tulm_api/proto/medical_care.pb.h"
@@ -311,7 +311,7 @@ protected:
 
     movra::EditAnimalView* openAnimal(const Animal_PatientServiceDto& animal)
     {
-        movra::router::EditAnimalArguments arguments{
+        movra::routes::EditAnimalArguments arguments{
             movra::PatientOwnerId(QString::fromStdString(animal.patient_owner_id())), false,
             movra::TypedAnimalId(QString::fromStdString(animal.id()), false)};
         return open<movra::EditAnimalView>(
@@ -737,7 +737,7 @@ TEST_F(EditDialogs, BoxShowsEveryStoredValueAndSavesOnlyTheChange)
     ASSERT_TRUE(before->has_ip_address() && before->has_language_id() && before->has_country_id() &&
                 before->has_timezone_id());
 
-    movra::router::EditBoxArguments arguments{movra::TenantId(QString::fromLatin1(seed::kPracticeStadtpark)),
+    movra::routes::EditBoxArguments arguments{movra::TenantId(QString::fromLatin1(seed::kPracticeStadtpark)),
                                               movra::BoxSerialNumber(QString::fromLatin1(seed::kBoxStadtparkLab))};
     auto* page = open<movra::EditBoxPage>(
         QStringLiteral("editBox"), arguments.query(),
@@ -785,9 +785,11 @@ TEST_F(EditDialogs, LabDeviceShowsEveryStoredValueAndSavesOnlyTheChange)
     ASSERT_TRUE(before);
     ASSERT_TRUE(!before->device_ip().empty() && before->device_port() != 0 && before->server_port() != 0);
 
-    const auto query = movra::AddLaboratoryDeviceDialog::query(
-        {movra::BoxSerialNumber(QString::fromStdString(before->box_serial_number())), QStringLiteral("4.2.1"), false,
-         movra::LabDeviceId(QString::fromLatin1(seed::kLabDeviceHaematology))});
+    const auto query =
+        movra::AddLaboratoryDeviceDialog::Arguments{
+            movra::BoxSerialNumber(QString::fromStdString(before->box_serial_number())), QStringLiteral("4.2.1"), false,
+            movra::LabDeviceId(QString::fromLatin1(seed::kLabDeviceHaematology))}
+            .query();
     auto* page = open<movra::AddLaboratoryDevicePage>(
         QString::fromLatin1(movra::AddLaboratoryDeviceDialog::kRouteName), query,
         [](movra::AddLaboratoryDevicePage* p) {

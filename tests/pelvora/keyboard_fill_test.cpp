@@ -37,7 +37,7 @@
 #include "core/design/page_layouts/movra_tab_page_view.h"
 #include "core/design/scaffold/movra_app_scaffold.h"
 #include "pelvora/router/quarro_router.h"
-#include "pelvora/router/route_arguments.h"
+#include "core/components/routes/route_arguments.h"
 #include "testing/tulm_fake_store/seed_ids.h"
 #include "tulm_api/proto/box_lab_device.pb.h"
 #include "tulm_api/proto/medical_care.pb.h"
@@ -317,7 +317,7 @@ TEST_F(KeyboardFill, AnimalDialog)
     signIn();
     const auto bello = row<Animal_PatientServiceDto>(seed::kAnimalTable, seed::kAnimalBello);
     ASSERT_TRUE(bello);
-    movra::router::EditAnimalArguments arguments{
+    movra::routes::EditAnimalArguments arguments{
         movra::PatientOwnerId(QString::fromStdString(bello->patient_owner_id())), false,
         movra::TypedAnimalId(QString::fromStdString(bello->id()), false)};
     auto* view = open<movra::EditAnimalView>(
@@ -497,7 +497,7 @@ void saveBoxByKeyboard(KeyboardFill& test, QWidget* dialog, const char* what)
 TEST_F(KeyboardFill, BoxDialog)
 {
     signIn();
-    movra::router::EditBoxArguments arguments{movra::TenantId(QString::fromLatin1(seed::kPracticeStadtpark)),
+    movra::routes::EditBoxArguments arguments{movra::TenantId(QString::fromLatin1(seed::kPracticeStadtpark)),
                                               movra::BoxSerialNumber(QString::fromLatin1(seed::kBoxStadtparkLab))};
     auto* page = open<movra::EditBoxPage>(
         QStringLiteral("editBox"), arguments.query(),

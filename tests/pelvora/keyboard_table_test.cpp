@@ -18,7 +18,7 @@
 #include "core/design/dialogs/movra_basic_dialog.h"
 #include "core/design/dropdown/movra_dropdown_button.h"
 #include "core/design/value_elements/value_elements.h"
-#include "pelvora/router/route_arguments.h"
+#include "core/components/routes/route_arguments.h"
 #include "testing/tulm_fake_store/seed_ids.h"
 #include "tulm_api/proto/patient.pb.h"
 
@@ -280,7 +280,7 @@ TEST_F(KeyboardTable, PageKeysAndControlArrowsScrollWhatHoldsTheFocus)
     window().resize(1280, 600); // the animal's dialog is taller than this
     const auto bello = row<Animal_PatientServiceDto>(seed::kAnimalTable, seed::kAnimalBello);
     ASSERT_TRUE(bello);
-    movra::router::EditAnimalArguments arguments{
+    movra::routes::EditAnimalArguments arguments{
         movra::PatientOwnerId(QString::fromStdString(bello->patient_owner_id())), false,
         movra::TypedAnimalId(QString::fromStdString(bello->id()), false)};
     auto* view = open<movra::EditAnimalView>(

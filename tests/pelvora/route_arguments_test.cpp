@@ -1,10 +1,14 @@
-// Reading the dialog and shell routes' query parameters back into identifiers and flags.
-#include "pelvora/router/route_arguments.h"
+// Reading the dialog and shell routes' parameters back into identifiers and flags, and each
+// route's arguments written by the opening side and read back by the route's builder.
+#include "core/components/routes/route_arguments.h"
+#include "pelvora/router/route_table.h"
 
 #include <gtest/gtest.h>
 
 namespace movra::router {
 namespace {
+
+using namespace movra::routes;
 
 RouteMatch at(const QString& location)
 {
@@ -112,15 +116,16 @@ TEST(DialogArguments, RequiredAndOptionalIdentifiers)
     const auto profile = LabProfileArguments::fromMatch(at("/createLabProfile?medicalCaseIdQueryParam=c1"));
     EXPECT_EQ(profile.medicalCaseId, MedicalCaseId(QStringLiteral("c1")));
     EXPECT_FALSE(profile.treatmentId);
-    EXPECT_EQ(LabProfileArguments::fromMatch(
+    EXPECT_EQ(ExternalLabProfileArguments::fromMatch(
                   at("/createExternalLabProfile?medicalCaseIdQueryParam=c&treatmentIdQueryParam=t"))
                   .treatmentId,
               MedicalTreatmentId(QStringLiteral("t")));
     EXPECT_EQ(
         ExternalLabNextStepsArguments::fromMatch(at("/externalLabNextSteps?treatmentIdQueryParam=t3")).treatmentId,
         MedicalTreatmentId(QStringLiteral("t3")));
-    EXPECT_EQ(TenantArguments::fromMatch(at("/createBox?tenantId=x")).tenantId, TenantId(QStringLiteral("x")));
-    EXPECT_EQ(TenantArguments::fromMatch(at("/inviteTeamMember?tenantId=y")).tenantId, TenantId(QStringLiteral("y")));
+    EXPECT_EQ(CreateBoxArguments::fromMatch(at("/createBox?tenantId=x")).tenantId, TenantId(QStringLiteral("x")));
+    EXPECT_EQ(InviteTeamMemberArguments::fromMatch(at("/inviteTeamMember?tenantId=y")).tenantId,
+              TenantId(QStringLiteral("y")));
     const auto box = EditBoxArguments::fromMatch(at("/editBox?tenantId=x&boxSerialNumber=SN"));
     EXPECT_EQ(box.boxSerialNumber, BoxSerialNumber(QStringLiteral("SN")));
     EXPECT_EQ(EditTenantArguments::fromMatch(at("/editTenant?tenantIdQueryParam=x")).tenantId,
@@ -155,6 +160,145 @@ TEST(ShellArguments, PathAndQueryParameters)
     EXPECT_EQ(medicalCase.initialTreatmentId, MedicalTreatmentId(QStringLiteral("t1")));
     EXPECT_FALSE(MedicalCaseDetailsArguments::fromMatch(at("/patient_manager/details/xyz")).initialTreatmentId);
     EXPECT_EQ(UserManagerArguments::fromMatch(at("/user_manager?tenantId=")).tenantId, TenantId(QString()));
+}
+
+// Each route's arguments, written by the side that opens the route and read back by the route's
+// builder from the location the router makes of them: the struct names a route of the table of
+// the kind it is shown as, and every value survives the trip, percent signs, ampersands and
+// livestock flags included.
+template<class Arguments>
+Arguments roundTrip(const Arguments& written, RouteKind kind)
+{
+    const QString name = QString::fromLatin1(Arguments::kRouteName);
+    const RouteDefinition* route = routeByName(name);
+    EXPECT_NE(route, nullptr) << Arguments::kRouteName;
+    if (route != nullptr) {
+        EXPECT_EQ(route->kind, kind) << Arguments::kRouteName;
+    }
+    PathParameters path;
+    if constexpr (requires { written.pathParameters(); }) {
+        path = written.pathParameters();
+    }
+    const std::optional<QString> location = locationOf(name, path, written.query());
+    EXPECT_TRUE(location) << Arguments::kRouteName;
+    const RouteMatch match = at(location.value_or(QString()));
+    EXPECT_EQ(match.route, route) << Arguments::kRouteName;
+    return Arguments::fromMatch(match);
+}
+
+template<class Arguments>
+Arguments dialogTrip(const Arguments& written)
+{
+    return roundTrip(written, RouteKind::dialog);
+}
+
+TEST(RouteArguments, EveryDialogRouteReadsBackWhatItsOpenerWrote)
+{
+    const QString odd = QStringLiteral("a&b=c %/d?");
+    const TypedAnimalId herd(QStringLiteral("h&1"), true);
+    const TypedAnimalId single(QStringLiteral("s 1"), false);
+    const PatientOwnerId owner(odd);
+
+    for (const auto& animal :
+         {std::optional<TypedAnimalId>{}, std::optional<TypedAnimalId>{herd}, std::optional<TypedAnimalId>{single}}) {
+        const EditAnimalArguments written{owner, true, animal};
+        const auto read = dialogTrip(written);
+        EXPECT_EQ(read.patientOwnerId, owner);
+        EXPECT_TRUE(read.shouldAddWeight);
+        EXPECT_EQ(read.animalId.has_value(), animal.has_value());
+        if (read.animalId && animal) {
+            EXPECT_TRUE(*read.animalId == *animal);
+        }
+    }
+    for (const auto& [id, secondary] : std::vector<std::pair<std::optional<PatientOwnerId>, bool>>{
+             {std::nullopt, true}, {owner, true}, {owner, false}, {std::nullopt, false}}) {
+        const auto read = dialogTrip(EditCustomerArguments{id, secondary});
+        EXPECT_EQ(read.patientOwnerId, id);
+        EXPECT_EQ(read.hasSecondaryAction, secondary);
+    }
+    {
+        CreateEditMedicalCaseArguments written;
+        EXPECT_FALSE(dialogTrip(written).medicalCaseId);
+        EXPECT_FALSE(dialogTrip(written).patient);
+        written.medicalCaseId = MedicalCaseId(odd);
+        written.readOnlyMode = true;
+        written.patient = std::make_pair(owner, herd);
+        const auto read = dialogTrip(written);
+        EXPECT_EQ(read.medicalCaseId, written.medicalCaseId);
+        EXPECT_TRUE(read.readOnlyMode);
+        ASSERT_TRUE(read.patient);
+        EXPECT_EQ(read.patient->first, owner);
+        EXPECT_TRUE(read.patient->second == herd);
+    }
+    EXPECT_EQ(dialogTrip(LabResultConnectArguments{MedicalTreatmentId(odd)}).medicalTreatmentId,
+              MedicalTreatmentId(odd));
+    EXPECT_EQ(dialogTrip(MedicalTreatmentDialogArguments{MedicalTreatmentId(odd)}).medicalTreatmentId,
+              MedicalTreatmentId(odd));
+    for (const bool table : {true, false}) {
+        const auto read = dialogTrip(PatientHistoryArguments{table, MedicalTreatmentId(odd)});
+        EXPECT_EQ(read.isTableTab, table);
+        EXPECT_EQ(read.medicalTreatmentId, MedicalTreatmentId(odd));
+    }
+    for (const auto& treatment : {std::optional<MedicalTreatmentId>{}, std::optional{MedicalTreatmentId(odd)}}) {
+        const auto internal = dialogTrip(LabProfileArguments{{MedicalCaseId(odd), treatment}});
+        EXPECT_EQ(internal.medicalCaseId, MedicalCaseId(odd));
+        EXPECT_EQ(internal.treatmentId, treatment);
+        const auto external = dialogTrip(ExternalLabProfileArguments{{MedicalCaseId(odd), treatment}});
+        EXPECT_EQ(external.medicalCaseId, MedicalCaseId(odd));
+        EXPECT_EQ(external.treatmentId, treatment);
+    }
+    EXPECT_EQ(dialogTrip(ExternalLabNextStepsArguments{MedicalTreatmentId(odd)}).treatmentId, MedicalTreatmentId(odd));
+    EXPECT_EQ(dialogTrip(CreateBoxArguments{TenantId(odd)}).tenantId, TenantId(odd));
+    {
+        const auto read = dialogTrip(EditBoxArguments{TenantId(odd), BoxSerialNumber(QStringLiteral("SN/1"))});
+        EXPECT_EQ(read.tenantId, TenantId(odd));
+        EXPECT_EQ(read.boxSerialNumber, BoxSerialNumber(QStringLiteral("SN/1")));
+    }
+    for (const auto& device : {std::optional<LabDeviceId>{}, std::optional{LabDeviceId(odd)}}) {
+        const auto read =
+            dialogTrip(AddLabDeviceArguments{BoxSerialNumber(odd), QStringLiteral("4.2.1"), true, device});
+        EXPECT_EQ(read.boxSerialNumber, BoxSerialNumber(odd));
+        EXPECT_EQ(read.boxVersion, QStringLiteral("4.2.1"));
+        EXPECT_TRUE(read.isUpdatePossible);
+        EXPECT_EQ(read.labDeviceId, device);
+    }
+    EXPECT_EQ(dialogTrip(EditTenantArguments{TenantId(odd)}).tenantId, TenantId(odd));
+    for (const auto& user : {std::optional<UserId>{}, std::optional{UserId(odd)}}) {
+        EXPECT_EQ(dialogTrip(EditUserArguments{user}).userId, user);
+    }
+    EXPECT_EQ(dialogTrip(InviteTeamMemberArguments{TenantId(odd)}).tenantId, TenantId(odd));
+    EXPECT_EQ(dialogTrip(LabOrderInfoArguments{TestGuideId(odd)}).testGuideId, TestGuideId(odd));
+    {
+        const auto read = dialogTrip(ImageUploadArguments{true, std::nullopt});
+        EXPECT_TRUE(read.isAvatar);
+    }
+    for (const auto& patient : {herd, single}) {
+        const LabResultEmailDispatchArguments written{MedicalTreatmentId(odd), owner, patient, false};
+        const auto read = dialogTrip(written);
+        EXPECT_EQ(read.medicalTreatmentId, written.medicalTreatmentId);
+        EXPECT_EQ(read.patientOwnerId, owner);
+        EXPECT_TRUE(read.patientId == patient);
+        EXPECT_FALSE(read.isExternalPms);
+    }
+    const QString reset = QString::fromLatin1(ResetPasswordArguments::kRouteName);
+    ASSERT_NE(routeByName(reset), nullptr);
+    EXPECT_EQ(routeByName(reset)->kind, RouteKind::dialog);
+}
+
+TEST(RouteArguments, EveryShellPageReadsBackItsPathAndQuery)
+{
+    const QString odd = QStringLiteral("a&b=c %d");
+    for (const auto& active : {std::optional<UniqueId>{}, std::optional{UniqueId(odd)}}) {
+        const auto read = roundTrip(CustomerDetailsArguments{PatientOwnerId(odd), active}, RouteKind::shellPage);
+        EXPECT_EQ(read.patientOwnerId, PatientOwnerId(odd));
+        EXPECT_EQ(read.activeId, active);
+    }
+    for (const auto& treatment : {std::optional<MedicalTreatmentId>{}, std::optional{MedicalTreatmentId(odd)}}) {
+        const auto read = roundTrip(MedicalCaseDetailsArguments{MedicalCaseId(odd), treatment}, RouteKind::shellPage);
+        EXPECT_EQ(read.medicalCaseId, MedicalCaseId(odd));
+        EXPECT_EQ(read.initialTreatmentId, treatment);
+    }
+    EXPECT_EQ(roundTrip(UserManagerArguments{TenantId(odd)}, RouteKind::shellPage).tenantId, TenantId(odd));
 }
 
 } // namespace

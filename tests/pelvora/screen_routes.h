@@ -9,6 +9,7 @@
 #include "core/components/features/treatment_timeline/medical_treatment_list_view.h"
 #include "core/components/features/treatment_timeline/medical_treatments_cubit.h"
 #include "core/design/page_layouts/movra_tab_page_view.h"
+#include "core/components/routes/route_arguments.h"
 #include "pelvora/router/quarro_router.h"
 #include "testing/tulm_fake_store/seed_ids.h"
 
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace movra::app_test {
 
@@ -59,10 +61,21 @@ inline constexpr const char* kSweptScreens[] = {"patient_manager",
                                                 "invite_team_member",
                                                 "reset_password"};
 
+// How a program of screens starts each test: signed in to the first practice (a program that
+// photographs the sign-in page signs in itself) and in a window of the given size (none: the
+// size the sign-in leaves).
+struct ScreenSetUp
+{
+    bool signIn = true;
+    std::optional<QSize> windowSize = QSize(1280, 720);
+};
+
 class ScreenRoutes : public AppUnderTest
 {
 protected:
     using Query = QList<QPair<QString, QString>>;
+
+    explicit ScreenRoutes(ScreenSetUp setUp = {}) : m_setUp(setUp) {}
 
     static QString id(const char* value) { return QString::fromLatin1(value); }
 
@@ -164,6 +177,31 @@ protected:
         return layer;
     }
 
+    // The seeded entities the screens are opened for.
+    struct Seeded
+    {
+        movra::TenantId practice{id(movra::fake::seed::kPracticeStadtpark)};
+        movra::MedicalCaseId checkUp{id(movra::fake::seed::kCaseBelloCheckUp)};
+        movra::MedicalTreatmentId chemistry{id(movra::fake::seed::kTreatmentBelloChemistry)};
+        movra::PatientOwnerId anna{id(movra::fake::seed::kOwnerAnnaSchmidt)};
+        movra::TypedAnimalId bello{id(movra::fake::seed::kAnimalBello), false};
+        movra::BoxSerialNumber lab{id(movra::fake::seed::kBoxStadtparkLab)};
+    };
+
+    // Opens the dialog route of `arguments`, as the application's openers do.
+    template<class Arguments>
+    QWidget* dialog(const Arguments& arguments)
+    {
+        return dialog(QString::fromLatin1(Arguments::kRouteName), arguments.query());
+    }
+
+    // Shows the page of the signed-in area that `arguments` name.
+    template<class Arguments>
+    void goTo(const Arguments& arguments)
+    {
+        router()->goNamed(QString::fromLatin1(Arguments::kRouteName), arguments.pathParameters(), arguments.query());
+    }
+
     QLineEdit* editorIn(QWidget* field) { return field ? field->findChild<QLineEdit*>() : nullptr; }
 
     void typeInto(const char* field, QWidget* scope, const QString& text)
@@ -242,13 +280,24 @@ protected:
         window().resize(opened);
     }
 
-    void SetUp() override
+    void signIn()
     {
-        AppUnderTest::SetUp();
         signInToFirstPractice();
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_NE(router(), nullptr);
-        window().resize(1280, 720);
+    }
+
+    void SetUp() override
+    {
+        AppUnderTest::SetUp();
+        if (!m_setUp.signIn) {
+            return;
+        }
+        signIn();
+        ASSERT_FALSE(HasFatalFailure());
+        if (m_setUp.windowSize) {
+            window().resize(*m_setUp.windowSize);
+        }
     }
 
     void settingsSection(const char* section, const std::function<void(const QString&)>& onScreen)
@@ -286,22 +335,16 @@ protected:
 
     void open(const QString& screen, const std::function<void(const QString&)>& onScreen)
     {
-        const QString practice = id(movra::fake::seed::kPracticeStadtpark);
-        const QString f = QStringLiteral("false");
-        const Query labCase{{QStringLiteral("medicalCaseIdQueryParam"), id(movra::fake::seed::kCaseBelloCheckUp)}};
-        const Query box{{QStringLiteral("boxSerialNumber"), id(movra::fake::seed::kBoxStadtparkLab)},
-                        {QStringLiteral("boxVersion"), QStringLiteral("4.2.1")},
-                        {QStringLiteral("isUpdatePossible"), f}};
+        namespace seed = movra::fake::seed;
+        using namespace movra::routes;
+        const Seeded seeded;
         const auto caseDetails = [&] {
-            router()->goNamed(QStringLiteral("medicalCaseDetailsPage"),
-                              {{QStringLiteral("medicalCaseId"), id(movra::fake::seed::kCaseBelloCheckUp)}});
+            goTo(MedicalCaseDetailsArguments{seeded.checkUp, std::nullopt});
             page("medicalCaseDetailsPage");
             readTimeline();
         };
         const auto customerDetails = [&] {
-            router()->goNamed(QStringLiteral("customerDetailsPage"),
-                              {{QStringLiteral("patientOwnerId"), id(movra::fake::seed::kOwnerAnnaSchmidt)}},
-                              {{QStringLiteral("activeId"), id(movra::fake::seed::kAnimalBello)}});
+            goTo(CustomerDetailsArguments{seeded.anna, movra::UniqueId(id(seed::kAnimalBello))});
             page("customerDetailsPage");
             readTimeline();
         };
@@ -329,67 +372,50 @@ protected:
             settingsSection(qPrintable(screen.mid(9) + QStringLiteral("SidebarItem")), onScreen);
             return;
         } else if (screen == QLatin1String("new_medical_case")) {
-            dialog(QStringLiteral("createEditMedicalCase"), {{QStringLiteral("readOnlyMode"), f}});
+            dialog(CreateEditMedicalCaseArguments{});
         } else if (screen == QLatin1String("lab_result_connect")) {
-            dialog(QStringLiteral("labResultConnect"),
-                   {{QStringLiteral("medicalTreatmentIdQueryParam"), id(movra::fake::seed::kTreatmentUnassigned)}});
+            dialog(LabResultConnectArguments{movra::MedicalTreatmentId(id(seed::kTreatmentUnassigned))});
         } else if (screen == QLatin1String("edit_medical_case")) {
             caseDetails();
-            dialog(QStringLiteral("createEditMedicalCase"),
-                   {{QStringLiteral("medicalCaseId"), id(movra::fake::seed::kCaseBelloCheckUp)},
-                    {QStringLiteral("readOnlyMode"), f}});
+            dialog(CreateEditMedicalCaseArguments{seeded.checkUp, false, std::nullopt});
         } else if (screen == QLatin1String("medical_treatment")) {
             caseDetails();
-            dialog(QStringLiteral("medicalTreatmentDialogPage"),
-                   {{QStringLiteral("medicalTreatmentId"), id(movra::fake::seed::kTreatmentBelloChemistry)}});
+            dialog(MedicalTreatmentDialogArguments{seeded.chemistry});
         } else if (screen == QLatin1String("patient_history") || screen == QLatin1String("patient_history_table")) {
             caseDetails();
-            dialog(
-                QStringLiteral("patientHistory"),
-                {{QStringLiteral("isTableTab"), screen.endsWith(QLatin1String("table")) ? QStringLiteral("true") : f},
-                 {QStringLiteral("medicalTreatmentId"), id(movra::fake::seed::kTreatmentBelloChemistry)}});
+            dialog(PatientHistoryArguments{screen.endsWith(QLatin1String("table")), seeded.chemistry});
         } else if (screen == QLatin1String("lab_result_email")) {
             caseDetails();
-            dialog(QStringLiteral("labResultEmailDispatch"),
-                   {{QStringLiteral("medicalTreatmentIdQueryParam"), id(movra::fake::seed::kTreatmentBelloChemistry)},
-                    {QStringLiteral("patientOwnerIdQueryParam"), id(movra::fake::seed::kOwnerAnnaSchmidt)},
-                    {QStringLiteral("patientIdQueryParam"), id(movra::fake::seed::kAnimalBello)},
-                    {QStringLiteral("patientIdQueryParamIsLivestock"), f},
-                    {QStringLiteral("isExternalPmsQueryParam"), f}});
+            dialog(LabResultEmailDispatchArguments{seeded.chemistry, seeded.anna, seeded.bello, false});
         } else if (screen == QLatin1String("create_lab_profile")) {
             caseDetails();
-            dialog(QStringLiteral("createLabProfile"), labCase);
+            dialog(LabProfileArguments{{seeded.checkUp, std::nullopt}});
         } else if (screen == QLatin1String("create_external_lab_profile")) {
             caseDetails();
-            dialog(QStringLiteral("createExternalLabProfile"), labCase);
+            dialog(ExternalLabProfileArguments{{seeded.checkUp, std::nullopt}});
         } else if (screen == QLatin1String("external_lab_next_steps")) {
             caseDetails();
-            dialog(QStringLiteral("externalLabNextSteps"),
-                   {{QStringLiteral("treatmentIdQueryParam"), id(movra::fake::seed::kTreatmentBelloReferenceLab)}});
+            dialog(ExternalLabNextStepsArguments{movra::MedicalTreatmentId(id(seed::kTreatmentBelloReferenceLab))});
         } else if (screen == QLatin1String("new_customer")) {
             navigate("navigationCustomers", "customersPage");
-            dialog(QStringLiteral("editCustomer"), {});
+            dialog(EditCustomerArguments{});
         } else if (screen == QLatin1String("edit_customer")) {
             customerDetails();
-            dialog(QStringLiteral("editCustomer"),
-                   {{QStringLiteral("patientOwnerId"), id(movra::fake::seed::kOwnerAnnaSchmidt)}});
+            dialog(EditCustomerArguments{seeded.anna, true});
         } else if (screen == QLatin1String("edit_animal") || screen == QLatin1String("new_animal")) {
             customerDetails();
-            Query query{{QStringLiteral("patientOwnerId"), id(movra::fake::seed::kOwnerAnnaSchmidt)},
-                        {QStringLiteral("shouldAddWeight"), f}};
+            EditAnimalArguments animal{seeded.anna, false, std::nullopt};
             if (screen == QLatin1String("edit_animal")) {
-                query.append({QStringLiteral("animalId"), id(movra::fake::seed::kAnimalBello)});
-                query.append({QStringLiteral("animalIdIsLivestock"), f});
+                animal.animalId = seeded.bello;
             }
-            dialog(QStringLiteral("editAnimal"), query);
+            dialog(animal);
         } else if (screen == QLatin1String("lab_order_info")) {
             router()->go(QStringLiteral("/test_guide"));
             page("testGuidePage");
-            dialog(QStringLiteral("labOrderInfo"),
-                   {{QStringLiteral("testGuideIdQueryParam"), id(movra::fake::seed::kTestGuideHaematology)}});
+            dialog(LabOrderInfoArguments{movra::TestGuideId(id(seed::kTestGuideHaematology))});
         } else if (screen.startsWith(QLatin1String("create_box_step"))) {
             deviceManager();
-            QWidget* layer = dialog(QStringLiteral("createBox"), {{QStringLiteral("tenantId"), practice}});
+            QWidget* layer = dialog(CreateBoxArguments{seeded.practice});
             ASSERT_NE(layer, nullptr);
             if (screen != QLatin1String("create_box_step1")) {
                 // A box that reports: "Connect" leads to its network and display settings.
@@ -403,33 +429,33 @@ protected:
             }
         } else if (screen == QLatin1String("edit_box")) {
             deviceManager();
-            dialog(QStringLiteral("editBox"),
-                   {{QStringLiteral("tenantId"), practice},
-                    {QStringLiteral("boxSerialNumber"), id(movra::fake::seed::kBoxStadtparkLab)}});
+            dialog(EditBoxArguments{seeded.practice, seeded.lab});
         } else if (screen == QLatin1String("new_lab_device") || screen == QLatin1String("edit_lab_device")) {
             deviceManager();
-            Query query = box;
+            AddLabDeviceArguments device{seeded.lab, QStringLiteral("4.2.1"), false, std::nullopt};
             if (screen == QLatin1String("edit_lab_device")) {
-                query.append({QStringLiteral("labDeviceId"), id(movra::fake::seed::kLabDeviceChemistry)});
+                device.labDeviceId = movra::LabDeviceId(id(seed::kLabDeviceChemistry));
             }
-            dialog(QStringLiteral("AddLaboratoryDeviceDialog"), query);
+            dialog(device);
         } else if (screen == QLatin1String("edit_user")) {
-            dialog(QStringLiteral("editUser"), {});
+            dialog(EditUserArguments{});
         } else if (screen == QLatin1String("edit_team_member")) {
-            dialog(QStringLiteral("editUser"),
-                   {{QStringLiteral("userIdQueryParam"), id(movra::fake::seed::kUserVeterinarian)}});
+            dialog(EditUserArguments{movra::UserId(id(seed::kUserVeterinarian))});
         } else if (screen == QLatin1String("edit_tenant")) {
-            dialog(QStringLiteral("editTenant"), {{QStringLiteral("tenantIdQueryParam"), practice}});
+            dialog(EditTenantArguments{seeded.practice});
         } else if (screen == QLatin1String("invite_team_member")) {
-            dialog(QStringLiteral("inviteTeamMember"), {{QStringLiteral("tenantId"), practice}});
+            dialog(InviteTeamMemberArguments{seeded.practice});
         } else if (screen == QLatin1String("reset_password")) {
-            dialog(QStringLiteral("resetPassword"), {});
+            dialog(ResetPasswordArguments{});
         } else {
             FAIL() << "no way to open " << screen.toStdString();
         }
         ASSERT_FALSE(HasFatalFailure());
         onScreen(screen);
     }
+
+private:
+    ScreenSetUp m_setUp;
 };
 
 } // namespace movra::app_test

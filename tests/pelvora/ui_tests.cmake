@@ -92,7 +92,7 @@ movra_add_test(pelvora_screen_checks_tests
 # own, they run side by side; otherwise they take turns on the sign-in port like the other runs.
 if(NOT MOVRA_SANITIZED_ONLY)
   movra_add_in_process_app(pelvora_app_screens_tests app_screens_test.cpp screen_checks.cpp screen_checks.h
-                           app_under_test.h)
+                           screen_routes.h app_under_test.h)
   target_compile_definitions(pelvora_app_screens_tests PRIVATE
     MOVRA_SEEDED_BACKEND="$<TARGET_FILE:movra_seeded_backend>"
     MOVRA_IDENTITY_PROVIDER="$<TARGET_FILE:fake_identity_provider_server>"

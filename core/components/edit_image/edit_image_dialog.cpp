@@ -1,5 +1,6 @@
 #include "core/components/edit_image/edit_image_dialog.h"
 
+#include "core/components/routes/route_arguments.h"
 #include "core/bloc/bloc_failure_listener.h"
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
@@ -237,7 +238,7 @@ EditImagePage::~EditImagePage()
 
 EditImageDialog::Query EditImageDialog::query(bool isCircular)
 {
-    return {{QStringLiteral("isAvatar"), isCircular ? QStringLiteral("true") : QStringLiteral("false")}};
+    return routes::ImageUploadArguments{isCircular, std::nullopt}.query();
 }
 
 QCoro::Task<std::optional<QByteArray>> EditImageDialog::show(RoutePusher push, std::optional<QByteArray> image,

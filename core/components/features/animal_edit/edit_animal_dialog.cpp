@@ -1,5 +1,6 @@
 #include "core/components/features/animal_edit/edit_animal_dialog.h"
 
+#include "core/components/routes/route_arguments.h"
 #include "core/bloc/provider_scope.h"
 #include "core/components/features/animal_edit/edit_animal_view.h"
 #include "core/design/dialogs/dialog_navigator.h"
@@ -21,11 +22,6 @@ EditAnimalRepositories providedRepositories(const QWidget* from)
     r.patients = borrowProvided<PatientRepository>(from);
     r.patientOwners = borrowProvided<PatientOwnerRepository>(from);
     return r;
-}
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 } // namespace
@@ -56,14 +52,7 @@ EditAnimalPage::~EditAnimalPage()
 EditAnimalDialog::Query EditAnimalDialog::query(const PatientOwnerId& patientOwnerId,
                                                 const std::optional<TypedAnimalId>& animalId, bool shouldAddWeight)
 {
-    Query items;
-    items.append({QStringLiteral("patientOwnerId"), patientOwnerId.value()});
-    items.append({QStringLiteral("shouldAddWeight"), boolText(shouldAddWeight)});
-    if (animalId) {
-        items.append({QStringLiteral("animalId"), animalId->value()});
-        items.append({QStringLiteral("animalIdIsLivestock"), boolText(animalId->isLivestock())});
-    }
-    return items;
+    return routes::EditAnimalArguments{patientOwnerId, shouldAddWeight, animalId}.query();
 }
 
 QCoro::Task<std::optional<QList<TypedAnimalId>>> EditAnimalDialog::show(RoutePusher push, PatientOwnerId patientOwnerId,
@@ -77,24 +66,6 @@ QCoro::Task<std::optional<QList<TypedAnimalId>>> EditAnimalDialog::show(RoutePus
     Query items = query(patientOwnerId, animalId, shouldAddWeight);
     QCoro::Task<QVariant> pushed = push(QString::fromLatin1(kRouteName), std::move(items), QVariant());
     const QVariant result = co_await std::move(pushed);
-    co_return resultFrom(result);
-}
-
-QCoro::Task<std::optional<QList<TypedAnimalId>>> EditAnimalDialog::push(Presenter presenter,
-                                                                        PatientOwnerId patientOwnerId,
-                                                                        std::optional<TypedAnimalId> animalId,
-                                                                        bool shouldAddWeight)
-{
-    if (!presenter) {
-        co_return std::nullopt;
-    }
-    const Query items = query(patientOwnerId, animalId, shouldAddWeight);
-    QPointer<DialogRoute> route = presenter(QString::fromLatin1(kRouteName), items);
-    if (!route) {
-        co_return std::nullopt;
-    }
-    QCoro::Task<QVariant> pending = route->result();
-    const QVariant result = co_await std::move(pending);
     co_return resultFrom(result);
 }
 

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QWidget>
 
+#include "core/components/routes/route_arguments.h"
 #include "core/components/features/animal_edit/edit_animal_cubit.h"
 #include "tulm_api/identifiers/identifiers.h"
 #include "tulm_api/identifiers/typed_animal_id.h"
@@ -22,7 +23,6 @@
 
 namespace movra {
 
-class DialogRoute;
 class EditAnimalView;
 
 // The patients a create added; the route's result after a successful create.
@@ -56,7 +56,7 @@ class EditAnimalDialog
 public:
     EditAnimalDialog() = delete;
 
-    static constexpr const char* kRouteName = "editAnimal";
+    static constexpr const char* kRouteName = routes::EditAnimalArguments::kRouteName;
     using Query = QList<QPair<QString, QString>>;
     // The route's query: the owner, whether to add a weight and, when editing, the patient with
     // its livestock flag (so that a population is read as one).
@@ -67,12 +67,6 @@ public:
     using RoutePusher = std::function<QCoro::Task<QVariant>(QString name, Query query, QVariant attached)>;
     // The created patient after a create; nothing after an update or when the dialog was closed.
     static QCoro::Task<std::optional<QList<TypedAnimalId>>> show(RoutePusher push, PatientOwnerId patientOwnerId,
-                                                                 std::optional<TypedAnimalId> animalId = std::nullopt,
-                                                                 bool shouldAddWeight = false);
-
-    // The same over a presenter that shows the named route and hands back its dialog route.
-    using Presenter = std::function<DialogRoute*(const QString& routeName, const Query& query)>;
-    static QCoro::Task<std::optional<QList<TypedAnimalId>>> push(Presenter presenter, PatientOwnerId patientOwnerId,
                                                                  std::optional<TypedAnimalId> animalId = std::nullopt,
                                                                  bool shouldAddWeight = false);
 

@@ -5,7 +5,6 @@
 #include "core/bloc/state_binding.h"
 #include "core/components/display_texts/display_texts.h"
 #include "core/components/features/box_dialogs/box_sections.h"
-#include "core/components/features/device_management/device_management_routes.h"
 #include "core/design/avatars/movra_avatar_bar.h"
 #include "core/design/avatars/movra_circular_avatar.h"
 #include "core/design/dialogs/dialog_navigator.h"
@@ -252,9 +251,10 @@ CreateBoxPage::~CreateBoxPage()
     m_network->close();
 }
 
-QCoro::Task<> CreateBoxDialog::push(const DeviceManagementRoutes& routes, TenantId tenantId)
+QCoro::Task<> CreateBoxDialog::push(routes::Pusher pusher, Arguments arguments)
 {
-    return routes.pushCreateBox(std::move(tenantId));
+    QCoro::Task<QVariant> pushed = routes::push(std::move(pusher), std::move(arguments));
+    co_await std::move(pushed);
 }
 
 QWidget* CreateBoxDialog::build(QWidget* parent, TenantId tenantId)

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "core/components/routes/route_arguments.h"
 #include "core/components/features/box_dialogs/box_dialog_dependencies.h"
 #include "core/components/features/box_dialogs/create_box_cubit.h"
 #include "core/design/dialogs/movra_stepper_dialog.h"
@@ -12,7 +13,6 @@
 
 namespace movra {
 
-class DeviceManagementRoutes;
 class MovraAvatarBar;
 class MovraProgressIndicatorOverlay;
 
@@ -84,8 +84,11 @@ private:
 class CreateBoxDialog
 {
 public:
+    using Arguments = routes::CreateBoxArguments;
+    static constexpr const char* kRouteName = Arguments::kRouteName;
+
     // Completes when the dialog has closed (it has no result).
-    static QCoro::Task<> push(const DeviceManagementRoutes& routes, TenantId tenantId);
+    static QCoro::Task<> push(routes::Pusher pusher, Arguments arguments);
     // The route's builder.
     static QWidget* build(QWidget* parent, TenantId tenantId);
 };

@@ -4,7 +4,6 @@
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
 #include "core/components/features/box_dialogs/box_sections.h"
-#include "core/components/features/device_management/device_management_routes.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_anchor_dialog.h"
 #include "core/design/dialogs/movra_message_box.h"
@@ -269,9 +268,10 @@ void EditBoxPage::onState(const EditBoxState& state)
     m_content->layout()->addWidget(m_view);
 }
 
-QCoro::Task<> EditBoxDialog::push(const DeviceManagementRoutes& routes, TenantId tenantId, BoxSerialNumber serialNumber)
+QCoro::Task<> EditBoxDialog::push(routes::Pusher pusher, Arguments arguments)
 {
-    return routes.pushEditBox(std::move(tenantId), std::move(serialNumber));
+    QCoro::Task<QVariant> pushed = routes::push(std::move(pusher), std::move(arguments));
+    co_await std::move(pushed);
 }
 
 QWidget* EditBoxDialog::build(QWidget* parent, TenantId tenantId, BoxSerialNumber serialNumber)

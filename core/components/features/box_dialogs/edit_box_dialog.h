@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "core/components/routes/route_arguments.h"
 #include "core/components/features/box_dialogs/box_configuration_cubit.h"
 #include "core/components/features/box_dialogs/box_dialog_dependencies.h"
 #include "core/components/features/box_dialogs/network_language_settings_cubit.h"
@@ -13,7 +14,6 @@
 
 namespace movra {
 
-class DeviceManagementRoutes;
 class MovraAnchorDialog;
 class MovraProgressIndicatorOverlay;
 
@@ -84,8 +84,11 @@ private:
 class EditBoxDialog
 {
 public:
+    using Arguments = routes::EditBoxArguments;
+    static constexpr const char* kRouteName = Arguments::kRouteName;
+
     // Completes when the dialog has closed (it has no result).
-    static QCoro::Task<> push(const DeviceManagementRoutes& routes, TenantId tenantId, BoxSerialNumber serialNumber);
+    static QCoro::Task<> push(routes::Pusher pusher, Arguments arguments);
     static QWidget* build(QWidget* parent, TenantId tenantId, BoxSerialNumber serialNumber);
 };
 

@@ -1,5 +1,6 @@
 #include "core/components/features/customer_edit/edit_customer_dialog.h"
 
+#include "core/components/routes/route_arguments.h"
 #include "core/bloc/provider_scope.h"
 #include "core/components/settings/settings_cubit.h"
 #include "core/bloc/state_binding.h"
@@ -408,15 +409,8 @@ EditCustomerPage::~EditCustomerPage()
 EditCustomerDialog::Query EditCustomerDialog::query(const std::optional<PatientOwnerId>& patientOwnerId,
                                                     std::optional<bool> hasSecondaryAction)
 {
-    Query items;
-    if (patientOwnerId) {
-        items << qMakePair(QStringLiteral("patientOwnerId"), patientOwnerId->value());
-    }
-    if (hasSecondaryAction) {
-        // The key's mere presence turns the second action off.
-        items << qMakePair(QStringLiteral("hasSecondaryActionQueryParam"), QStringLiteral("false"));
-    }
-    return items;
+    // Callers give the second action only to turn it off.
+    return routes::EditCustomerArguments{patientOwnerId, !hasSecondaryAction.has_value()}.query();
 }
 
 QCoro::Task<std::optional<EditCustomerDialogResult>> EditCustomerDialog::push(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/components/routes/route_arguments.h"
 #include "core/repositories/patient_owner/domain/patient_owner.h"
 #include "core/repositories/reference_data/domain/reference_entities.h"
 #include "tulm_api/identifiers/identifiers.h"
@@ -136,7 +137,7 @@ private:
 class EditCustomerDialog
 {
 public:
-    static constexpr const char* kRouteName = "editCustomer";
+    static constexpr const char* kRouteName = routes::EditCustomerArguments::kRouteName;
     using Query = QList<QPair<QString, QString>>;
     // Pushes a dialog route by name and completes with its result when it has closed.
     using Presenter = std::function<QCoro::Task<QVariant>(const QString& routeName, const Query& query)>;

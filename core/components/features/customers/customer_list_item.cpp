@@ -315,7 +315,7 @@ void CustomerListLoadedItem::rebuild(DisplaySize size)
     const CustomersNavigation navigation = m_navigation;
     const auto openAnimal = [current, navigation](const TypedAnimalId& animalId) {
         if (const std::optional<PatientOwnerId> id = current(); id && navigation.openCustomerDetails) {
-            navigation.openCustomerDetails(*id, animalId.value());
+            navigation.openCustomerDetails(*id, animalId);
         }
     };
     const auto addAnimal = [current, navigation] {

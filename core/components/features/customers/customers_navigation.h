@@ -25,7 +25,7 @@ struct CustomersNavigation
 {
     // The details page of a customer, with the animal (or the customer) to make active,
     // replacing the current location.
-    std::function<void(const PatientOwnerId& patientOwnerId, const std::optional<QString>& activeId)>
+    std::function<void(const PatientOwnerId& patientOwnerId, const std::optional<UniqueId>& activeId)>
         openCustomerDetails;
     // The customer dialog: edit the given customer, or create one without.
     std::function<void(const std::optional<PatientOwnerId>& patientOwnerId)> editCustomer;

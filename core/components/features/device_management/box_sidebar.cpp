@@ -1,9 +1,12 @@
 #include "core/components/features/device_management/box_sidebar.h"
 
 #include "core/components/display_texts/display_texts.h"
+#include "core/components/features/box_dialogs/create_box_dialog.h"
+#include "core/components/features/box_dialogs/edit_box_dialog.h"
 #include "core/components/features/device_management/device_management_routes.h"
 #include "core/components/features/device_management/lab_devices_page.h"
 #include "core/components/features/device_management/remote_box_access.h"
+#include "core/components/features/lab_device_dialog/add_laboratory_device_dialog.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/avatars/movra_avatar_accordion.h"
 #include "core/design/buttons/movra_button.h"
@@ -158,8 +161,9 @@ void BoxStatusSidebarItemLoaded::openRemoteAccess()
 void BoxStatusSidebarItemLoaded::openAddLabDevice()
 {
     if (DeviceManagementRoutes* routes = DeviceManagementRoutes::of(this)) {
-        routes->pushAddLabDevice(m_options.serialNumber, m_options.status.version,
-                                 m_options.status.mode == BoxMode::update);
+        // Not awaited: the dialog's changes reach the page through the change stream.
+        AddLaboratoryDeviceDialog::push(routes->pusher(), {m_options.serialNumber, m_options.status.version,
+                                                           m_options.status.mode == BoxMode::update, std::nullopt});
     }
 }
 
@@ -169,7 +173,7 @@ void BoxStatusSidebarItemLoaded::openEditBox()
         return;
     }
     if (DeviceManagementRoutes* routes = DeviceManagementRoutes::of(this)) {
-        routes->pushEditBox(m_options.tenantId, m_options.serialNumber);
+        EditBoxDialog::push(routes->pusher(), {m_options.tenantId, m_options.serialNumber});
     }
 }
 
@@ -337,7 +341,7 @@ BoxSidebarSection::BoxSidebarSection(Options options, QWidget* parent) : QWidget
 void BoxSidebarSection::addBox()
 {
     if (DeviceManagementRoutes* routes = DeviceManagementRoutes::of(this)) {
-        routes->pushCreateBox(m_options.tenantId);
+        CreateBoxDialog::push(routes->pusher(), {m_options.tenantId});
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/components/change_stream/change_stream_bloc.h"
 #include "core/components/change_stream/change_stream_follower.h"
 #include "core/components/features/device_management/device_management_routes.h"
+#include "core/components/features/lab_device_dialog/add_laboratory_device_dialog.h"
 #include "core/design/avatars/movra_avatar_bar.h"
 #include "core/design/avatars/movra_circular_avatar.h"
 #include "core/design/dialogs/dialog_navigator.h"
@@ -172,8 +173,8 @@ void LabDeviceView::openEditDialog()
     if (!routes || !state.labDevice) {
         return;
     }
-    routes->pushAddLabDevice(m_box.config.serialNumber, m_box.status.version, m_box.status.mode == BoxMode::update,
-                             state.labDevice->id);
+    AddLaboratoryDeviceDialog::push(routes->pusher(), {m_box.config.serialNumber, m_box.status.version,
+                                                       m_box.status.mode == BoxMode::update, state.labDevice->id});
 }
 
 DashboardLabDevice::DashboardLabDevice(LabDeviceId id, Box box, const LabDevicesDependencies& dependencies,

@@ -289,20 +289,10 @@ EditTenantPage::~EditTenantPage()
     m_cubit->close();
 }
 
-EditTenantDialog::Query EditTenantDialog::query(const TenantId& tenantId)
+QCoro::Task<> EditTenantDialog::push(routes::Pusher pusher, Arguments arguments)
 {
-    return {qMakePair(QStringLiteral("tenantIdQueryParam"), tenantId.value())};
-}
-
-QCoro::Task<> EditTenantDialog::push(Presenter presenter, TenantId tenantId)
-{
-    if (!presenter) {
-        co_return;
-    }
-    const QString name = QString::fromLatin1(kRouteName);
-    const Query items = query(tenantId);
-    QCoro::Task<QVariant> pending = presenter(name, items);
-    co_await std::move(pending);
+    QCoro::Task<QVariant> pushed = routes::push(std::move(pusher), std::move(arguments));
+    co_await std::move(pushed);
 }
 
 QWidget* EditTenantDialog::build(QWidget* parent, TenantId tenantId, EditTenantImageEditor editImage)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/components/routes/route_arguments.h"
 #include "core/repositories/reference_data/domain/reference_entities.h"
 #include "tulm_api/identifiers/identifiers.h"
 #include "tulm_api/result/result.h"
@@ -103,13 +104,11 @@ private:
 class EditTenantDialog
 {
 public:
-    static constexpr const char* kRouteName = "editTenant";
-    using Query = QList<QPair<QString, QString>>;
-    using Presenter = std::function<QCoro::Task<QVariant>(const QString& routeName, const Query& query)>;
+    using Arguments = routes::EditTenantArguments;
+    static constexpr const char* kRouteName = Arguments::kRouteName;
 
-    static Query query(const TenantId& tenantId);
     // Completes when the dialog has closed; it has no result.
-    static QCoro::Task<> push(Presenter presenter, TenantId tenantId);
+    static QCoro::Task<> push(routes::Pusher pusher, Arguments arguments);
     static QWidget* build(QWidget* parent, TenantId tenantId, EditTenantImageEditor editImage = {});
 };
 

@@ -208,24 +208,10 @@ TenantSettingsEditUserPage::~TenantSettingsEditUserPage()
     m_cubit->close();
 }
 
-EditUserDialog::Query EditUserDialog::query(const std::optional<UserId>& userId)
+QCoro::Task<> EditUserDialog::push(routes::Pusher pusher, Arguments arguments)
 {
-    Query items;
-    if (userId) {
-        items << qMakePair(QStringLiteral("userIdQueryParam"), userId->value());
-    }
-    return items;
-}
-
-QCoro::Task<> EditUserDialog::push(Presenter presenter, std::optional<UserId> userId)
-{
-    if (!presenter) {
-        co_return;
-    }
-    const QString name = QString::fromLatin1(kRouteName);
-    const Query items = query(userId);
-    QCoro::Task<QVariant> pending = presenter(name, items);
-    co_await std::move(pending);
+    QCoro::Task<QVariant> pushed = routes::push(std::move(pusher), std::move(arguments));
+    co_await std::move(pushed);
 }
 
 QWidget* EditUserDialog::build(QWidget* parent, std::optional<UserId> userId)

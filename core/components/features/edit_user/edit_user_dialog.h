@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/components/routes/route_arguments.h"
 #include "tulm_api/identifiers/identifiers.h"
 
 #include <QList>
@@ -74,13 +75,12 @@ private:
 class EditUserDialog
 {
 public:
-    static constexpr const char* kRouteName = "editUser";
-    using Query = QList<QPair<QString, QString>>;
-    using Presenter = std::function<QCoro::Task<QVariant>(const QString& routeName, const Query& query)>;
+    using Arguments = routes::EditUserArguments;
+    static constexpr const char* kRouteName = Arguments::kRouteName;
 
-    static Query query(const std::optional<UserId>& userId);
-    // Completes when the dialog has closed; it has no result.
-    static QCoro::Task<> push(Presenter presenter, std::optional<UserId> userId = std::nullopt);
+    // Completes when the dialog has closed; it has no result. Without a user: the signed-in
+    // user's own record.
+    static QCoro::Task<> push(routes::Pusher pusher, Arguments arguments);
     static QWidget* build(QWidget* parent, std::optional<UserId> userId);
 };
 

@@ -310,17 +310,10 @@ void InviteTeamMemberPage::closeDialog()
     }
 }
 
-QCoro::Task<> InviteTeamMemberDialog::push(Presenter presenter, TenantId tenantId)
+QCoro::Task<> InviteTeamMemberDialog::push(routes::Pusher pusher, Arguments arguments)
 {
-    if (!presenter) {
-        co_return;
-    }
-    QPointer<DialogRoute> route =
-        presenter(QString::fromLatin1(kRouteName), {{QStringLiteral("tenantId"), tenantId.value()}});
-    if (!route) {
-        co_return;
-    }
-    co_await route->result();
+    QCoro::Task<QVariant> pushed = routes::push(std::move(pusher), std::move(arguments));
+    co_await std::move(pushed);
 }
 
 QWidget* InviteTeamMemberDialog::build(QWidget* parent, TenantId tenantId)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/components/routes/route_arguments.h"
 #include "core/components/form_sections/form_key.h"
 #include "core/repositories/user/domain/movra_user_repository.h"
 
@@ -81,12 +82,11 @@ private:
 class InviteTeamMemberDialog
 {
 public:
-    static constexpr const char* kRouteName = "inviteTeamMember";
-    using Presenter =
-        std::function<DialogRoute*(const QString& routeName, const QList<QPair<QString, QString>>& query)>;
+    using Arguments = routes::InviteTeamMemberArguments;
+    static constexpr const char* kRouteName = Arguments::kRouteName;
 
     // Pushes the route with the practice and completes, without a value, when it has closed.
-    static QCoro::Task<> push(Presenter presenter, TenantId tenantId);
+    static QCoro::Task<> push(routes::Pusher pusher, Arguments arguments);
     static QWidget* build(QWidget* parent, TenantId tenantId);
 };
 

@@ -252,26 +252,10 @@ AddLaboratoryDevicePage::AddLaboratoryDevicePage(Arguments arguments, std::share
     m_cubit->initialize();
 }
 
-AddLaboratoryDeviceDialog::Query AddLaboratoryDeviceDialog::query(const AddLaboratoryDevicePage::Arguments& arguments)
+QCoro::Task<> AddLaboratoryDeviceDialog::push(routes::Pusher pusher, Arguments arguments)
 {
-    return {{QStringLiteral("boxSerialNumber"), arguments.boxSerialNumber.value()},
-            {QStringLiteral("boxVersion"), arguments.boxVersion},
-            {QStringLiteral("isUpdatePossible"),
-             arguments.isUpdatePossible ? QStringLiteral("true") : QStringLiteral("false")},
-            {QStringLiteral("labDeviceId"), arguments.labDeviceId ? arguments.labDeviceId->value() : QString()}};
-}
-
-QCoro::Task<> AddLaboratoryDeviceDialog::push(Presenter presenter, AddLaboratoryDevicePage::Arguments arguments)
-{
-    if (!presenter) {
-        co_return;
-    }
-    const Query items = query(arguments);
-    QPointer<DialogRoute> route = presenter(QString::fromLatin1(kRouteName), items);
-    if (!route) {
-        co_return;
-    }
-    co_await route->result();
+    QCoro::Task<QVariant> pushed = routes::push(std::move(pusher), std::move(arguments));
+    co_await std::move(pushed);
 }
 
 QWidget* AddLaboratoryDeviceDialog::build(QWidget* parent, AddLaboratoryDevicePage::Arguments arguments)

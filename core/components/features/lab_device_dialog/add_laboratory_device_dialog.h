@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/components/routes/route_arguments.h"
 #include "core/bloc/state_holder.h"
 #include "core/components/change_stream/change_stream_state.h"
 #include "core/components/features/lab_device_dialog/add_laboratory_device_cubit.h"
@@ -83,13 +84,11 @@ private:
 class AddLaboratoryDeviceDialog
 {
 public:
-    static constexpr const char* kRouteName = "AddLaboratoryDeviceDialog";
-    using Query = QList<QPair<QString, QString>>;
-    using Presenter = std::function<DialogRoute*(const QString& routeName, const Query& query)>;
+    using Arguments = routes::AddLabDeviceArguments;
+    static constexpr const char* kRouteName = Arguments::kRouteName;
 
-    static Query query(const AddLaboratoryDevicePage::Arguments& arguments);
     // Pushes the route; completes when the dialog has closed (it has no result).
-    static QCoro::Task<> push(Presenter presenter, AddLaboratoryDevicePage::Arguments arguments);
+    static QCoro::Task<> push(routes::Pusher pusher, Arguments arguments);
     static QWidget* build(QWidget* parent, AddLaboratoryDevicePage::Arguments arguments);
 };
 

@@ -1,5 +1,6 @@
 #include "core/components/features/lab_order_info/lab_order_info_dialog.h"
 
+#include "core/components/routes/route_arguments.h"
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
 #include "core/components/features/lab_order_info/test_guide_entry_cubit.h"
@@ -183,8 +184,8 @@ QCoro::Task<> LabOrderInfoDialog::push(Presenter presenter, TestGuideId id)
     if (!presenter) {
         co_return;
     }
-    QPointer<DialogRoute> route =
-        presenter(QString::fromLatin1(kRouteName), {{QStringLiteral("testGuideIdQueryParam"), id.value()}});
+    const routes::Query query = routes::LabOrderInfoArguments{id}.query();
+    QPointer<DialogRoute> route = presenter(QString::fromLatin1(kRouteName), query);
     if (!route) {
         co_return;
     }

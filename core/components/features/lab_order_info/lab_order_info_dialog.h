@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/components/routes/route_arguments.h"
 #include "tulm_api/failures/failure.h"
 #include "tulm_api/identifiers/identifiers.h"
 
@@ -81,7 +82,7 @@ private:
 class LabOrderInfoDialog
 {
 public:
-    static constexpr const char* kRouteName = "labOrderInfo";
+    static constexpr const char* kRouteName = routes::LabOrderInfoArguments::kRouteName;
     using Presenter =
         std::function<DialogRoute*(const QString& routeName, const QList<QPair<QString, QString>>& query)>;
 

@@ -1,5 +1,6 @@
 #include "core/components/features/lab_orders/external_lab_next_steps_dialog.h"
 
+#include "core/components/routes/route_arguments.h"
 #include "core/bloc/bloc_failure_listener.h"
 #include "core/bloc/provider_scope.h"
 #include "core/components/settings/settings_cubit.h"
@@ -147,7 +148,7 @@ QCoro::Task<> ExternalLabNextStepsDialog::push(Presenter presenter, MedicalTreat
     if (!presenter) {
         co_return;
     }
-    const Query items{{QStringLiteral("treatmentIdQueryParam"), treatmentId.value()}};
+    const Query items = routes::ExternalLabNextStepsArguments{treatmentId}.query();
     QPointer<DialogRoute> route = presenter(QString::fromLatin1(kRouteName), items);
     if (!route) {
         co_return;
@@ -161,7 +162,7 @@ QCoro::Task<> ExternalLabNextStepsDialog::open(RoutePusher pusher, MedicalTreatm
         co_return;
     }
     const QString name = QString::fromLatin1(kRouteName);
-    const Query items{{QStringLiteral("treatmentIdQueryParam"), treatmentId.value()}};
+    const Query items = routes::ExternalLabNextStepsArguments{treatmentId}.query();
     QCoro::Task<QVariant> pushed = pusher(name, items);
     co_await std::move(pushed);
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/components/routes/route_arguments.h"
 #include "core/bloc/kivo_cubit_base.h"
 #include "core/components/use_cases/external_lab_pdf_use_case.h"
 
@@ -86,7 +87,7 @@ private:
 class ExternalLabNextStepsDialog
 {
 public:
-    static constexpr const char* kRouteName = "externalLabNextSteps";
+    static constexpr const char* kRouteName = routes::ExternalLabNextStepsArguments::kRouteName;
     using Query = QList<QPair<QString, QString>>;
     using Presenter = std::function<DialogRoute*(const QString& routeName, const Query& query)>;
     using RoutePusher = std::function<QCoro::Task<QVariant>(const QString& routeName, const Query& query)>;

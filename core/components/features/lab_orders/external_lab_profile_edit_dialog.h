@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/components/routes/route_arguments.h"
 #include "core/design/dialogs/movra_simple_dialog.h"
 
 #include "core/components/combo_box/movra_simple_combo_box.h"
@@ -89,7 +90,7 @@ private:
 class ExternalLabProfileEditDialog
 {
 public:
-    static constexpr const char* kRouteName = "createExternalLabProfile";
+    static constexpr const char* kRouteName = routes::ExternalLabProfileArguments::kRouteName;
     using Query = QList<QPair<QString, QString>>;
     using Presenter = std::function<DialogRoute*(const QString& routeName, const Query& query)>;
     using RoutePusher = std::function<QCoro::Task<QVariant>(const QString& routeName, const Query& query)>;

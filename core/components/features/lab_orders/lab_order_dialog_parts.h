@@ -2,6 +2,7 @@
 
 // What the internal and the reference-lab order dialogs build the same way.
 
+#include "core/components/routes/route_arguments.h"
 #include "core/components/combo_box_domain/responsible_user_combo_box.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/progress/movra_progress_indicator.h"
@@ -67,11 +68,7 @@ ResponsibleUserComboBoxParams orderedByParams(QList<HumanUserPtr> users, HumanUs
 using RouteQuery = QList<QPair<QString, QString>>;
 inline RouteQuery routeQuery(const MedicalCaseId& medicalCaseId, const std::optional<MedicalTreatmentId>& treatmentId)
 {
-    RouteQuery items{{QStringLiteral("medicalCaseIdQueryParam"), medicalCaseId.value()}};
-    if (treatmentId) {
-        items.append({QStringLiteral("treatmentIdQueryParam"), treatmentId->value()});
-    }
-    return items;
+    return routes::LabOrderArguments{medicalCaseId, treatmentId}.query();
 }
 
 // Presents the route and completes with the dialog's result: none without a presenter, or when

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/components/routes/route_arguments.h"
 #include "core/design/dialogs/movra_simple_dialog.h"
 
 #include "core/components/features/lab_orders/lab_profile_edit_cubit.h"
@@ -90,7 +91,7 @@ private:
 class LabProfileEditDialog
 {
 public:
-    static constexpr const char* kRouteName = "createLabProfile";
+    static constexpr const char* kRouteName = routes::LabProfileArguments::kRouteName;
     using Query = QList<QPair<QString, QString>>;
     using Presenter = std::function<DialogRoute*(const QString& routeName, const Query& query)>;
     // The router's way: opens the route and completes with the popped value.

@@ -1,5 +1,6 @@
 #include "core/components/features/lab_result_connect/lab_result_connect_dialog.h"
 
+#include "core/components/routes/route_arguments.h"
 #include "core/bloc/bloc_failure_listener.h"
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
@@ -355,8 +356,7 @@ QCoro::Task<> LabResultConnectDialog::push(Presenter presenter, MedicalTreatment
     if (!presenter) {
         co_return;
     }
-    const QList<QPair<QString, QString>> query{
-        {QStringLiteral("medicalTreatmentIdQueryParam"), medicalTreatmentId.value()}};
+    const routes::Query query = routes::LabResultConnectArguments{medicalTreatmentId}.query();
     QPointer<DialogRoute> route = presenter(QString::fromLatin1(kRouteName), query);
     if (!route) {
         co_return;

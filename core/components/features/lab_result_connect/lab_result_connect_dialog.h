@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QWidget>
 
+#include "core/components/routes/route_arguments.h"
 #include "core/components/features/lab_result_connect/lab_result_connect_cubit.h"
 #include "core/repositories/change_stream/domain/change_event.h"
 
@@ -160,7 +161,7 @@ ChangeEvent labResultConnectedEvent(const MedicalCaseId& target);
 class LabResultConnectDialog
 {
 public:
-    static constexpr const char* kRouteName = "labResultConnect";
+    static constexpr const char* kRouteName = routes::LabResultConnectArguments::kRouteName;
     using Presenter =
         std::function<DialogRoute*(const QString& routeName, const QList<QPair<QString, QString>>& query)>;
 

@@ -1,5 +1,6 @@
 #include "core/components/features/lab_result_email_dispatch/lab_result_email_dispatch_dialog.h"
 
+#include "core/components/routes/route_arguments.h"
 #include "core/components/change_stream/change_stream_bloc.h"
 #include "core/components/change_stream/change_stream_follower.h"
 #include "core/design/alerts/movra_snackbar.h"
@@ -480,11 +481,10 @@ QCoro::Task<> LabResultEmailDispatchDialog::push(Presenter presenter, MedicalTre
     if (!presenter) {
         co_return;
     }
-    QPointer<DialogRoute> route = presenter(
-        QString::fromLatin1(kRouteName), {{QStringLiteral("medicalTreatmentIdQueryParam"), medicalTreatmentId.value()},
-                                          {QStringLiteral("patientOwnerIdQueryParam"), patientOwnerId.value()},
-                                          {QStringLiteral("patientIdQueryParam"), patientId.value()},
-                                          {QStringLiteral("isExternalPmsQueryParam"), QStringLiteral("false")}});
+    // The patient travels with its livestock flag, so a population is not read back as one animal.
+    const routes::Query query =
+        routes::LabResultEmailDispatchArguments{medicalTreatmentId, patientOwnerId, patientId, false}.query();
+    QPointer<DialogRoute> route = presenter(QString::fromLatin1(kRouteName), query);
     if (!route) {
         co_return;
     }

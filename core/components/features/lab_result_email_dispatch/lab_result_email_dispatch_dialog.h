@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/components/routes/route_arguments.h"
 #include "core/components/features/lab_result_email_dispatch/email_input_state.h"
 #include "tulm_api/identifiers/identifiers.h"
 #include "tulm_api/identifiers/typed_animal_id.h"
@@ -118,7 +119,7 @@ private:
 class LabResultEmailDispatchDialog
 {
 public:
-    static constexpr const char* kRouteName = "labResultEmailDispatch";
+    static constexpr const char* kRouteName = routes::LabResultEmailDispatchArguments::kRouteName;
     using Presenter =
         std::function<DialogRoute*(const QString& routeName, const QList<QPair<QString, QString>>& query)>;
 

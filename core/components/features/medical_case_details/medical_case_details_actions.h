@@ -43,12 +43,4 @@ struct MedicalCaseDetailsActions
     TreatmentRecordFactory treatmentRecord;
 };
 
-// The routes the page opens and their queries.
-namespace details_routes {
-inline constexpr const char* kEditCustomer = "editCustomer";
-inline constexpr const char* kEditAnimal = "editAnimal";
-DialogQuery editCustomer(const PatientOwnerId& patientOwnerId);
-DialogQuery editAnimal(const PatientOwnerId& patientOwnerId, const TypedAnimalId& animalId, bool shouldAddWeight);
-} // namespace details_routes
-
 } // namespace movra

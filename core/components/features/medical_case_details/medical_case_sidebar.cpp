@@ -1,5 +1,6 @@
 #include "core/components/features/medical_case_details/medical_case_sidebar.h"
 
+#include "core/components/routes/route_arguments.h"
 #include "core/components/display_texts/display_texts.h"
 #include "core/components/features/medical_case_dialog/medical_case_edit_dialog.h"
 #include "core/components/glyphs/domain_glyphs.h"
@@ -29,15 +30,6 @@ constexpr IconGlyph kEditGlyph = 0xE012;
 constexpr IconGlyph kReasonGlyph = 0xE097;
 constexpr IconGlyph kShowDetailsGlyph = 0xE011;
 
-// Opens a dialog route and forgets it: changes come back through the change stream.
-void open(const PushDialog& pushDialog, const QString& route, const DialogQuery& query)
-{
-    if (pushDialog) {
-        QCoro::Task<QVariant> opened = pushDialog(route, query);
-        Q_UNUSED(opened);
-    }
-}
-
 MovraButton* editLink(const QString& tooltip, std::function<void()> onPressed, const QString& objectName)
 {
     auto* button = MovraButton::link(
@@ -52,24 +44,6 @@ MovraSidebarSection* section(const QString& title, MovraButton* link, const QLis
 }
 
 } // namespace
-
-namespace details_routes {
-
-DialogQuery editCustomer(const PatientOwnerId& patientOwnerId)
-{
-    return {{QStringLiteral("patientOwnerId"), patientOwnerId.value()}};
-}
-
-DialogQuery editAnimal(const PatientOwnerId& patientOwnerId, const TypedAnimalId& animalId, bool shouldAddWeight)
-{
-    const auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
-    return {{QStringLiteral("patientOwnerId"), patientOwnerId.value()},
-            {QStringLiteral("shouldAddWeight"), flag(shouldAddWeight)},
-            {QStringLiteral("animalId"), animalId.value()},
-            {QStringLiteral("animalIdIsLivestock"), flag(animalId.isLivestock())}};
-}
-
-} // namespace details_routes
 
 QStringList MedicalCaseSideBarContent::ownerLines(const PatientOwner& owner)
 {
@@ -108,8 +82,7 @@ MedicalCaseSideBarContent::MedicalCaseSideBarContent(MedicalCaseSideBarData data
                             editLink(
                                 texts.tooltip_edit_patient_owner(),
                                 [push, ownerId] {
-                                    open(push, QString::fromLatin1(details_routes::kEditCustomer),
-                                         details_routes::editCustomer(ownerId));
+                                    routes::push(push, routes::EditCustomerArguments{ownerId, true});
                                 },
                                 QStringLiteral("editClientLink")),
                             {clientBar}));
@@ -120,8 +93,7 @@ MedicalCaseSideBarContent::MedicalCaseSideBarContent(MedicalCaseSideBarData data
                             editLink(
                                 texts.tooltip_edit_patient(),
                                 [push, ownerId, animalId] {
-                                    open(push, QString::fromLatin1(details_routes::kEditAnimal),
-                                         details_routes::editAnimal(ownerId, animalId, false));
+                                    routes::push(push, routes::EditAnimalArguments{ownerId, false, animalId});
                                 },
                                 QStringLiteral("editAnimalLink")),
                             {new MedicalCasePatientSidebarItem(data.patient, data.owner, push)}));
@@ -195,8 +167,7 @@ MedicalCasePatientSidebarItem::MedicalCasePatientSidebarItem(PatientPtr patient,
     const PatientOwnerId ownerId = owner ? owner->id() : patient->patientOwnerId();
     const TypedAnimalId animalId = patient->typedAnimalId();
     const ActionCallback addWeight([pushDialog, ownerId, animalId] {
-        open(pushDialog, QString::fromLatin1(details_routes::kEditAnimal),
-             details_routes::editAnimal(ownerId, animalId, true));
+        routes::push(pushDialog, routes::EditAnimalArguments{ownerId, true, animalId});
     });
     for (MovraInfoBar* info : PatientSidebarItemInfoItem::items(addWeight, *patient)) {
         info->setParent(this);

@@ -1,5 +1,6 @@
 #include "core/components/features/medical_case_dialog/medical_case_dialog_dependencies.h"
 
+#include "core/components/routes/route_arguments.h"
 #include "core/bloc/provider_scope.h"
 #include "core/components/settings/settings_cubit.h"
 #include "core/components/change_stream/change_stream_bloc.h"
@@ -52,11 +53,7 @@ namespace lab_order_routes {
 
 DialogQuery query(const MedicalCaseId& medicalCaseId, const std::optional<MedicalTreatmentId>& treatmentId)
 {
-    DialogQuery items{{QStringLiteral("medicalCaseIdQueryParam"), medicalCaseId.value()}};
-    if (treatmentId) {
-        items.append({QStringLiteral("treatmentIdQueryParam"), treatmentId->value()});
-    }
-    return items;
+    return routes::LabOrderArguments{medicalCaseId, treatmentId}.query();
 }
 
 } // namespace lab_order_routes

@@ -1,5 +1,6 @@
 #include "core/components/features/medical_case_dialog/medical_case_edit_dialog.h"
 
+#include "core/components/routes/route_arguments.h"
 #include "core/bloc/bloc_failure_listener.h"
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/safe_post_frame_callback.h"
@@ -471,22 +472,14 @@ DialogQuery MedicalCaseEditDialog::query(bool isReadOnly, const std::optional<Me
                                          const std::optional<TypedAnimalId>& patientId,
                                          const std::optional<PatientOwnerId>& patientOwnerId)
 {
-    DialogQuery items;
-    if (medicalCaseId) {
-        items.append({QStringLiteral("medicalCaseId"), medicalCaseId->value()});
+    routes::CreateEditMedicalCaseArguments arguments;
+    arguments.medicalCaseId = medicalCaseId;
+    arguments.readOnlyMode = isReadOnly;
+    // The route reads a patient only with its owner.
+    if (patientId && patientOwnerId) {
+        arguments.patient = std::make_pair(*patientOwnerId, *patientId);
     }
-    if (patientOwnerId) {
-        items.append({QStringLiteral("patientOwnerId"), patientOwnerId->value()});
-    }
-    if (patientId) {
-        // The livestock flag travels beside the identifier, so a population is never read as one animal.
-        items.append({QStringLiteral("typedAnimalId"), patientId->value()});
-        items.append({QStringLiteral("typedAnimalIdIsLivestock"),
-                      patientId->isLivestock() ? QStringLiteral("true") : QStringLiteral("false")});
-    }
-    items.append({QStringLiteral("readOnlyMode"), isReadOnly ? QStringLiteral("true") : QStringLiteral("false")});
-    items.append({QStringLiteral("externalPmsMode"), QStringLiteral("none")});
-    return items;
+    return arguments.query();
 }
 
 QCoro::Task<std::optional<MedicalCaseEditDialogResult>> MedicalCaseEditDialog::push(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/components/routes/route_arguments.h"
 #include "core/components/features/medical_case_dialog/medical_case_dialog_dependencies.h"
 #include "core/components/features/medical_case_dialog/examination_section_item.h"
 #include "core/components/features/medical_case_dialog/medical_case_edit_form_cubit.h"
@@ -106,7 +107,7 @@ private:
 class MedicalCaseEditDialog
 {
 public:
-    static constexpr const char* kRouteName = "createEditMedicalCase";
+    static constexpr const char* kRouteName = routes::CreateEditMedicalCaseArguments::kRouteName;
 
     // The route's query: each identifier's text, the animal's livestock flag beside it, the
     // read-only flag and the external mode.

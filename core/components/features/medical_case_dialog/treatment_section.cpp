@@ -1,5 +1,6 @@
 #include "core/components/features/medical_case_dialog/treatment_section.h"
 
+#include "core/components/routes/route_arguments.h"
 #include "core/bloc/bloc_failure_listener.h"
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/safe_post_frame_callback.h"
@@ -182,9 +183,7 @@ QWidget* TreatmentSection::orderExpander(const TreatmentExpanderArguments& argum
     }
     options.onTestGuideInfo = [pushDialog](const TestGuideId& id) {
         if (pushDialog) {
-            QCoro::Task<QVariant> opened =
-                pushDialog(QStringLiteral("labOrderInfo"), {{QStringLiteral("testGuideIdQueryParam"), id.value()}});
-            Q_UNUSED(opened);
+            routes::push(pushDialog, routes::LabOrderInfoArguments{id});
         }
     };
     auto* edit = MovraButton::link(MovraButtonOptions()

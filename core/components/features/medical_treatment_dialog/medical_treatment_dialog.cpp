@@ -145,18 +145,10 @@ MedicalTreatmentDialogPage::~MedicalTreatmentDialogPage()
     m_cubit->close();
 }
 
-QCoro::Task<> MedicalTreatmentDialog::push(Presenter presenter, MedicalTreatmentId medicalTreatmentId)
+QCoro::Task<> MedicalTreatmentDialog::push(routes::Pusher pusher, Arguments arguments)
 {
-    if (!presenter) {
-        co_return;
-    }
-    const QList<QPair<QString, QString>> query{{QStringLiteral("medicalTreatmentId"), medicalTreatmentId.value()}};
-    QPointer<DialogRoute> route = presenter(QString::fromLatin1(kRouteName), query);
-    if (!route) {
-        co_return;
-    }
-    QCoro::Task<QVariant> pending = route->result();
-    co_await std::move(pending);
+    QCoro::Task<QVariant> pushed = routes::push(std::move(pusher), std::move(arguments));
+    co_await std::move(pushed);
 }
 
 QWidget* MedicalTreatmentDialog::build(QWidget* parent, MedicalTreatmentId medicalTreatmentId, Presenter presenter)

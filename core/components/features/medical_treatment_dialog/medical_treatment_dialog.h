@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QWidget>
 
+#include "core/components/routes/route_arguments.h"
 #include "core/components/features/lab_result_connect/lab_result_connect_dialog.h"
 #include "core/components/features/medical_treatment_dialog/medical_treatment_dialog_cubit.h"
 
@@ -75,11 +76,12 @@ private:
 class MedicalTreatmentDialog
 {
 public:
-    static constexpr const char* kRouteName = "medicalTreatmentDialogPage";
+    using Arguments = routes::MedicalTreatmentDialogArguments;
+    static constexpr const char* kRouteName = Arguments::kRouteName;
     using Presenter = LabResultConnectDialog::Presenter;
 
     // Pushes the route; completes when the dialog has closed (callers ignore its result).
-    static QCoro::Task<> push(Presenter presenter, MedicalTreatmentId medicalTreatmentId);
+    static QCoro::Task<> push(routes::Pusher pusher, Arguments arguments);
     // The page for the route; "Assign case" opens the connect dialog through `presenter`.
     static QWidget* build(QWidget* parent, MedicalTreatmentId medicalTreatmentId, Presenter presenter);
     // The same with the opening of the connect dialog given directly (a router push, say).

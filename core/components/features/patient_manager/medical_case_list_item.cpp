@@ -4,6 +4,7 @@
 #include "core/bloc/state_binding.h"
 #include "core/components/change_stream/change_stream_follower.h"
 #include "core/components/display_texts/display_texts.h"
+#include "core/components/features/medical_treatment_dialog/medical_treatment_dialog.h"
 #include "core/components/paged_list/list_tiles.h"
 #include "core/components/person_display/person_display.h"
 #include "core/design/avatars/movra_avatar_bar.h"
@@ -39,11 +40,6 @@ constexpr int kVeterinarianWidth = 230;
 // The tile's texts take at most two lines each and end in an ellipsis; the whole text is in the
 // tooltip, so a long name never makes a row taller than its neighbours.
 constexpr int kTileTextLines = 2;
-
-const QString kDetailsRoute = QStringLiteral("medicalCaseDetailsPage");
-const QString kEditRoute = QStringLiteral("createEditMedicalCase");
-const QString kConnectRoute = QStringLiteral("labResultConnect");
-const QString kTreatmentRoute = QStringLiteral("medicalTreatmentDialogPage");
 
 QDateTime shownDate(const MedicalCase& medicalCase)
 {
@@ -477,37 +473,24 @@ QWidget* MedicalCaseListItem::buildTile()
 
 void MedicalCaseListItem::openDetails(std::optional<MedicalTreatmentId> treatment) const
 {
-    if (!m_actions.goNamed) {
-        return;
-    }
-    PatientManagerActions::Query query;
-    if (treatment) {
-        query.append({QStringLiteral("initialTreatmentId"), treatment->value()});
-    }
-    m_actions.goNamed(kDetailsRoute, {{QStringLiteral("medicalCaseId"), m_cubit->medicalCaseId().value()}}, query);
+    routes::go(m_actions.goNamed, routes::MedicalCaseDetailsArguments{m_cubit->medicalCaseId(), std::move(treatment)});
 }
 
 void MedicalCaseListItem::editCase() const
 {
-    if (m_actions.pushDialog) {
-        m_actions.pushDialog(kEditRoute, {{QStringLiteral("medicalCaseId"), m_cubit->medicalCaseId().value()},
-                                          {QStringLiteral("readOnlyMode"), QStringLiteral("false")},
-                                          {QStringLiteral("externalPmsMode"), QStringLiteral("none")}});
-    }
+    routes::CreateEditMedicalCaseArguments arguments;
+    arguments.medicalCaseId = m_cubit->medicalCaseId();
+    routes::push(m_actions.pushDialog, std::move(arguments));
 }
 
 void MedicalCaseListItem::openTreatmentDialog(const MedicalTreatmentId& id) const
 {
-    if (m_actions.pushDialog) {
-        m_actions.pushDialog(kTreatmentRoute, {{QStringLiteral("medicalTreatmentId"), id.value()}});
-    }
+    MedicalTreatmentDialog::push(m_actions.pushDialog, {id});
 }
 
 void MedicalCaseListItem::connectResult(const MedicalTreatmentId& id) const
 {
-    if (m_actions.pushDialog) {
-        m_actions.pushDialog(kConnectRoute, {{QStringLiteral("medicalTreatmentIdQueryParam"), id.value()}});
-    }
+    routes::push(m_actions.pushDialog, routes::LabResultConnectArguments{id});
 }
 
 } // namespace movra

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/components/routes/route_arguments.h"
 #include "core/bloc/state_holder.h"
 #include "core/components/change_stream/change_stream_state.h"
 #include "core/repositories/medical_care/domain/medical_case.h"
@@ -31,13 +32,13 @@ struct MedicalCaseProcessRequest
 // actions). Every member may be empty; the page then leaves that part out.
 struct PatientManagerActions
 {
-    using Query = QList<QPair<QString, QString>>;
-    using PathParameters = QMap<QString, QString>;
+    using Query = routes::Query;
+    using PathParameters = routes::PathParameters;
 
     // Goes to a page route, replacing the current location.
-    std::function<void(const QString& name, const PathParameters& pathParameters, const Query& query)> goNamed;
+    routes::Navigator goNamed;
     // Opens a dialog route; its result is not used here.
-    std::function<void(const QString& name, const Query& query)> pushDialog;
+    routes::Pusher pushDialog;
     // The application's change stream, which the page and its entries follow.
     QPointer<StateHolder<ChangeStreamState>> changeStream;
     // The process bar of a case.

@@ -214,11 +214,7 @@ PatientManagerPage::~PatientManagerPage()
 
 void PatientManagerPage::admitPatient() const
 {
-    if (m_actions.pushDialog) {
-        m_actions.pushDialog(QStringLiteral("createEditMedicalCase"),
-                             {{QStringLiteral("readOnlyMode"), QStringLiteral("false")},
-                              {QStringLiteral("externalPmsMode"), QStringLiteral("none")}});
-    }
+    routes::push(m_actions.pushDialog, routes::CreateEditMedicalCaseArguments{});
 }
 
 void PatientManagerPage::onCaseCreatedHere(const MedicalCaseId& id)

@@ -18,7 +18,8 @@ void followPushNavigation(PushNotificationCubit& cubit, QObject* context, PushNa
                 return;
             }
             if (const std::optional<MedicalCaseId> id = holder->getLastMessageMedicalCaseId(); id && navigate) {
-                navigate(kMedicalCaseDetailsRouteName, {{kMedicalCaseIdPathParameter, id->value()}});
+                const routes::MedicalCaseDetailsArguments page{*id, std::nullopt};
+                navigate(QString::fromLatin1(page.kRouteName), page.pathParameters());
             }
         });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/components/features/push_navigation/push_notification_cubit.h"
+#include "core/components/routes/route_arguments.h"
 
 #include <QMap>
 #include <QPointer>
@@ -15,9 +16,6 @@ class AuthenticationCubit;
 
 // Goes to a named route with its path parameters (the application's router).
 using PushNavigate = std::function<void(const QString& routeName, const QMap<QString, QString>& pathParameters)>;
-
-inline const QString kMedicalCaseDetailsRouteName = QStringLiteral("medicalCaseDetailsPage");
-inline const QString kMedicalCaseIdPathParameter = QStringLiteral("medicalCaseId");
 
 // Turns every new notification state into navigation: a notification naming a medical case
 // opens that case's details page, once. Ends with `context`.

@@ -194,16 +194,10 @@ void ResetPasswordPage::closeDialog()
     }
 }
 
-QCoro::Task<> ResetPasswordDialog::push(Presenter presenter)
+QCoro::Task<> ResetPasswordDialog::push(routes::Pusher pusher, Arguments arguments)
 {
-    if (!presenter) {
-        co_return;
-    }
-    QPointer<DialogRoute> route = presenter(QString::fromLatin1(kRouteName), {});
-    if (!route) {
-        co_return;
-    }
-    co_await route->result();
+    QCoro::Task<QVariant> pushed = routes::push(std::move(pusher), std::move(arguments));
+    co_await std::move(pushed);
 }
 
 QWidget* ResetPasswordDialog::build(QWidget* parent, std::shared_ptr<MovraUserRepository> users)

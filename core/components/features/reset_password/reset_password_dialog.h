@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/components/routes/route_arguments.h"
 #include "core/repositories/user/domain/movra_user_repository.h"
 
 #include <QList>
@@ -73,12 +74,11 @@ private:
 class ResetPasswordDialog
 {
 public:
-    static constexpr const char* kRouteName = "resetPassword";
-    using Presenter =
-        std::function<DialogRoute*(const QString& routeName, const QList<QPair<QString, QString>>& query)>;
+    using Arguments = routes::ResetPasswordArguments;
+    static constexpr const char* kRouteName = Arguments::kRouteName;
 
     // Pushes the route and completes when the dialog has closed (its result is not used).
-    static QCoro::Task<> push(Presenter presenter);
+    static QCoro::Task<> push(routes::Pusher pusher, Arguments arguments);
     static QWidget* build(QWidget* parent, std::shared_ptr<MovraUserRepository> users = nullptr);
 };
 

@@ -1,5 +1,6 @@
 #include "core/components/features/tenant_settings/team_member_view.h"
 
+#include "core/components/features/edit_user/edit_user_dialog.h"
 #include "core/design/alerts/movra_snackbar.h"
 
 #include "core/components/display_texts/display_texts.h"
@@ -83,16 +84,10 @@ void TenantTeamMemberItem::rebuild(const TenantTeamMemberItemState& state)
         auto* title = new MovraAvatarTitle(avatar, displayName(member), displayType(member), std::nullopt, true);
         std::optional<MovraButtonActionIcon> edit;
         if (actions.canEdit) {
-            const auto pushNamed = m_services.pushNamed;
-            const QString id = member.userId().value();
+            const routes::Pusher pusher = m_services.pushRoute;
+            const UserId id = member.userId();
             edit = MovraButtonActionIcon(
-                kEditIcon,
-                [pushNamed, id] {
-                    if (pushNamed) {
-                        pushNamed(QStringLiteral("editUser"), {{QStringLiteral("userIdQueryParam"), id}});
-                    }
-                },
-                texts.tooltip_edit_team_member());
+                kEditIcon, [pusher, id] { EditUserDialog::push(pusher, {id}); }, texts.tooltip_edit_team_member());
         }
         std::optional<MovraButtonAction> remind;
         if (actions.canRemind) {

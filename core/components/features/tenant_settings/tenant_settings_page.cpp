@@ -4,6 +4,9 @@
 #include "core/components/change_stream/change_stream_follower.h"
 #include "core/components/settings/settings_cubit.h"
 #include "core/components/display_texts/display_texts.h"
+#include "core/components/features/edit_tenant/edit_tenant_dialog.h"
+#include "core/components/features/edit_user/edit_user_dialog.h"
+#include "core/components/features/invite_team_members/invite_team_member_dialog.h"
 #include "core/components/features/tenant_settings/integrations_view.h"
 #include "core/components/features/tenant_settings/legal_documents_view.h"
 #include "core/components/features/tenant_settings/team_member_view.h"
@@ -416,13 +419,10 @@ QList<MovraAvatarAccordionOptions> TenantSettingsPage::sidebarEntries(const Tena
             }
         };
     };
-    const auto pushNamed = m_services.pushNamed;
-    const auto push = [pushNamed](const QString& name, const TenantSettingsServices::Query& query) {
-        return [pushNamed, name, query] {
-            if (pushNamed) {
-                pushNamed(name, query);
-            }
-        };
+    // Each opens its dialog; the dialogs' changes come back through the change stream.
+    const routes::Pusher pusher = m_services.pushRoute;
+    const auto open = [pusher](auto pushDialog, auto arguments) {
+        return [pusher, pushDialog, arguments] { pushDialog(pusher, arguments); };
     };
 
     // "My data"
@@ -433,7 +433,7 @@ QList<MovraAvatarAccordionOptions> TenantSettingsPage::sidebarEntries(const Tena
     me.subtitle = displayRole(user);
     me.dialogTitle = texts.settings_veterinarian_sidebar_item_title();
     me.onTap = select(TenantSettingsSidebarType::user);
-    me.onEdit = push(QStringLiteral("editUser"), {});
+    me.onEdit = open(&EditUserDialog::push, EditUserDialog::Arguments{});
     const QString email = user.email();
     const QString emailLabel = texts.personal_data_form_email();
     me.infoBars = [email, emailLabel] { return QList<QWidget*>{MovraInfoBar::sidebar(kEmailIcon, email, emailLabel)}; };
@@ -455,11 +455,10 @@ QList<MovraAvatarAccordionOptions> TenantSettingsPage::sidebarEntries(const Tena
     practice.dialogTitle = texts.tenant_sidebar_item_mobile_dialog_title();
     practice.onTap = select(TenantSettingsSidebarType::tenant);
     if (admin) {
-        practice.onEdit =
-            push(QStringLiteral("editTenant"), {{QStringLiteral("tenantIdQueryParam"), tenant.id.value()}});
-        practice.primaryAction = MovraButtonAction(
-            texts.tenant_sidebar_item_invite_team_member(),
-            push(QStringLiteral("inviteTeamMember"), {{QStringLiteral("tenantId"), tenant.id.value()}}));
+        practice.onEdit = open(&EditTenantDialog::push, EditTenantDialog::Arguments{tenant.id});
+        practice.primaryAction =
+            MovraButtonAction(texts.tenant_sidebar_item_invite_team_member(),
+                              open(&InviteTeamMemberDialog::push, InviteTeamMemberDialog::Arguments{tenant.id}));
     }
     const QString emailTitle = texts.tenant_sidebar_item_email();
     const QString phoneTitle = texts.tenant_sidebar_item_mobile();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/components/features/tenant_settings/tenant_settings_cubit.h"
+#include "core/components/routes/route_arguments.h"
 #include "core/bloc/state_holder.h"
 #include "core/components/change_stream/change_stream_state.h"
 #include "core/design/text/shown_language.h"
@@ -37,8 +38,8 @@ struct TenantSettingsServices
     // The application's change stream; the page and its tabs re-read what it changes. Without
     // one they read once.
     QPointer<StateHolder<ChangeStreamState>> changeStream;
-    // Opens a dialog route by name (the result is not used here).
-    std::function<void(const QString& name, const Query& query)> pushNamed;
+    // Opens a dialog route by name; the dialogs' results are not used here.
+    routes::Pusher pushRoute;
     // Opens an address outside the application; the outcome is not reported.
     std::function<void(const QUrl& url)> openUrl;
     std::function<void()> signOut;

@@ -1,5 +1,6 @@
 #include "core/components/features/tenant_settings/user_settings_view.h"
 
+#include "core/components/features/reset_password/reset_password_dialog.h"
 #include "core/bloc/bloc_failure_listener.h"
 #include "core/bloc/provider_scope.h"
 #include "core/components/change_stream/change_stream_follower.h"
@@ -318,12 +319,10 @@ QWidget* TenantSettingsSettings::loaded(const UserSettingsState& state)
     m_colorBox = colorBox;
     layout->addWidget(colorBox);
 
-    const auto pushNamed = m_services.pushNamed;
-    auto* resetPassword = MovraButton::link(
-        MovraButtonOptions().withLabel(texts.settings_page_reset_password()).withOnPressed([pushNamed] {
-            if (pushNamed) {
-                pushNamed(QStringLiteral("resetPassword"), {});
-            }
+    const routes::Pusher pusher = m_services.pushRoute;
+    auto* resetPassword =
+        MovraButton::link(MovraButtonOptions().withLabel(texts.settings_page_reset_password()).withOnPressed([pusher] {
+            ResetPasswordDialog::push(pusher, {});
         }));
     resetPassword->setObjectName(QStringLiteral("resetPasswordButton"));
     m_resetPassword = resetPassword;

@@ -1,5 +1,6 @@
 #include "core/components/features/patient_history/presentation/patient_history_dialog.h"
 
+#include "core/components/routes/route_arguments.h"
 #include "core/bloc/bloc_failure_listener.h"
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
@@ -365,10 +366,8 @@ QCoro::Task<> PatientHistoryDialog::push(DialogRoutePresenter presenter, bool is
     if (!presenter) {
         co_return;
     }
-    QPointer<DialogRoute> route =
-        presenter(QString::fromLatin1(kRouteName),
-                  {{QStringLiteral("isTableTab"), isTableTab ? QStringLiteral("true") : QStringLiteral("false")},
-                   {QStringLiteral("medicalTreatmentId"), medicalTreatmentId.value()}});
+    const routes::Query query = routes::PatientHistoryArguments{isTableTab, medicalTreatmentId}.query();
+    QPointer<DialogRoute> route = presenter(QString::fromLatin1(kRouteName), query);
     if (!route) {
         co_return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/components/routes/route_arguments.h"
 #include "core/components/features/patient_history/domain/patient_history.h"
 #include "tulm_api/identifiers/identifiers.h"
 
@@ -121,7 +122,7 @@ private:
 class PatientHistoryDialog
 {
 public:
-    static constexpr const char* kRouteName = "patientHistory";
+    static constexpr const char* kRouteName = routes::PatientHistoryArguments::kRouteName;
 
     // Pushes the route and completes when the dialog has closed.
     static QCoro::Task<> push(DialogRoutePresenter presenter, bool isTableTab, MedicalTreatmentId medicalTreatmentId);

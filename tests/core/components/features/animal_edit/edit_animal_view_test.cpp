@@ -333,17 +333,21 @@ TEST_F(EditAnimalViewTest, APatientThatCannotBeReadShowsOnlyTheErrorBoxWhoseClos
     EXPECT_FALSE(routeResult.isValid());
 }
 
-TEST_F(EditAnimalViewTest, ThePresenterEntryOpensThePageAndYieldsNothingWhenTheDialogIsClosed)
+TEST_F(EditAnimalViewTest, TheEntryOpensThePageAndYieldsNothingWhenTheDialogIsClosed)
 {
     QString shownRoute;
-    auto presenter = [&](const QString& name, const EditAnimalDialog::Query& query) -> DialogRoute* {
+    auto push = [&](QString name, EditAnimalDialog::Query query, QVariant) -> QCoro::Task<QVariant> {
         shownRoute = name;
         const auto owner = PatientOwnerId(query.value(0).second);
-        return DialogNavigator::of(&root)->push([this, owner](QWidget* parent) {
+        QPointer<DialogRoute> route = DialogNavigator::of(&root)->push([this, owner](QWidget* parent) {
             return new EditAnimalPage(owner, std::nullopt, false, fakes.repositories(), parent);
         });
+        if (!route) {
+            co_return QVariant();
+        }
+        co_return co_await route->result();
     };
-    auto pending = EditAnimalDialog::push(presenter, PatientOwnerId(QStringLiteral("owner-1")));
+    auto pending = EditAnimalDialog::show(push, PatientOwnerId(QStringLiteral("owner-1")));
     settle();
     EXPECT_EQ(shownRoute, QStringLiteral("editAnimal"));
     auto* page = root.findChild<EditAnimalPage*>();

@@ -74,8 +74,8 @@ struct Recorder
     CustomersNavigation navigation()
     {
         CustomersNavigation n;
-        n.openCustomerDetails = [this](const PatientOwnerId& id, const std::optional<QString>& animal) {
-            details.append({id.value(), animal});
+        n.openCustomerDetails = [this](const PatientOwnerId& id, const std::optional<UniqueId>& animal) {
+            details.append({id.value(), animal ? std::optional(animal->value()) : std::nullopt});
         };
         n.editAnimal = [this](const PatientOwnerId& id, const std::optional<TypedAnimalId>&, bool) {
             addAnimal.append(id.value());

@@ -54,8 +54,8 @@ struct Recorder
     CustomersNavigation navigation()
     {
         CustomersNavigation n;
-        n.openCustomerDetails = [this](const PatientOwnerId& id, const std::optional<QString>& active) {
-            details.append({id.value(), active});
+        n.openCustomerDetails = [this](const PatientOwnerId& id, const std::optional<UniqueId>& active) {
+            details.append({id.value(), active ? std::optional(active->value()) : std::nullopt});
         };
         n.editCustomer = [this](const std::optional<PatientOwnerId>& id) {
             customerDialogs.append(id ? std::optional(id->value()) : std::nullopt);

@@ -193,8 +193,10 @@ TEST_F(BoxSidebarTest, ItemsOfferWhatTheirStateAllows)
     update->openAddLabDevice();
     ASSERT_EQ(pushed.size(), 2u);
     EXPECT_EQ(pushed[1].name, "AddLaboratoryDeviceDialog");
-    EXPECT_EQ(pushed[1].query,
-              (RouteQuery{{"boxSerialNumber", "B"}, {"boxVersion", "4.1.0"}, {"isUpdatePossible", "true"}}));
+    EXPECT_EQ(
+        pushed[1].query,
+        (RouteQuery{
+            {"boxSerialNumber", "B"}, {"boxVersion", "4.1.0"}, {"isUpdatePossible", "true"}, {"labDeviceId", ""}}));
 }
 
 TEST_F(BoxSidebarTest, UpdateInformsAndSendsAtOnce)

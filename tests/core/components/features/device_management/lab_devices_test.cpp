@@ -233,8 +233,8 @@ TEST_F(LabDevicesTest, PageShowsCardsAlertsAndOpensTheEditDialog)
             EXPECT_EQ(pushed[0].name, QStringLiteral("AddLaboratoryDeviceDialog"));
             EXPECT_EQ(pushed[0].query, (RouteQuery{{"boxSerialNumber", kSerial},
                                                    {"boxVersion", "4.1.0"},
-                                                   {"labDeviceId", "d2"},
-                                                   {"isUpdatePossible", "true"}}));
+                                                   {"isUpdatePossible", "true"},
+                                                   {"labDeviceId", "d2"}}));
         }
     }
 }
@@ -317,13 +317,15 @@ TEST_F(LabDevicesTest, AFailedBoxReadShowsTheErrorBoxInsteadOfLoading)
 TEST(DeviceManagementRoutesTest, QueriesOfTheBoxDialogs)
 {
     const BoxSerialNumber serial(QStringLiteral("QB-9"));
-    EXPECT_EQ(DeviceManagementRoutes::createBoxQuery(TenantId(QStringLiteral("t1"))), (RouteQuery{{"tenantId", "t1"}}));
-    EXPECT_EQ(DeviceManagementRoutes::editBoxQuery(TenantId(QStringLiteral("t1")), serial),
+    const TenantId tenant(QStringLiteral("t1"));
+    EXPECT_EQ(routes::CreateBoxArguments{tenant}.query(), (RouteQuery{{"tenantId", "t1"}}));
+    EXPECT_EQ((routes::EditBoxArguments{tenant, serial}.query()),
               (RouteQuery{{"tenantId", "t1"}, {"boxSerialNumber", "QB-9"}}));
-    EXPECT_EQ(DeviceManagementRoutes::addLabDeviceQuery(serial, QStringLiteral("4.2"), false, std::nullopt),
-              (RouteQuery{{"boxSerialNumber", "QB-9"}, {"boxVersion", "4.2"}, {"isUpdatePossible", "false"}}));
-    EXPECT_EQ(DeviceManagementRoutes::addLabDeviceQuery(serial, QStringLiteral("4.2"), false, LabDeviceId(QString())),
-              (RouteQuery{{"boxSerialNumber", "QB-9"}, {"boxVersion", "4.2"}, {"isUpdatePossible", "false"}}))
+    const RouteQuery newDevice{
+        {"boxSerialNumber", "QB-9"}, {"boxVersion", "4.2"}, {"isUpdatePossible", "false"}, {"labDeviceId", ""}};
+    EXPECT_EQ((routes::AddLabDeviceArguments{serial, QStringLiteral("4.2"), false, std::nullopt}.query()), newDevice);
+    EXPECT_EQ((routes::AddLabDeviceArguments{serial, QStringLiteral("4.2"), false, LabDeviceId(QString())}.query()),
+              newDevice)
         << "an empty identifier is no identifier";
 }
 

@@ -209,5 +209,31 @@ TEST(LabResultEmailDispatchViewTest, ASentResultIsConfirmedOverTheWindow)
     EXPECT_EQ(MovraSnackbar::shownOver(f.page.get())->text(), QStringLiteral("The result has been sent."));
 }
 
+// A population travels with its livestock flag: the route reads back the herd, not an animal of
+// the same identifier.
+TEST(LabResultEmailDispatchViewTest, PushCarriesThePatientWithItsLivestockFlag)
+{
+    for (const bool livestock : {true, false}) {
+        QString route;
+        QList<QPair<QString, QString>> query;
+        auto task = LabResultEmailDispatchDialog::push(
+            [&](const QString& name, const QList<QPair<QString, QString>>& q) -> DialogRoute* {
+                route = name;
+                query = q;
+                return nullptr;
+            },
+            MedicalTreatmentId(QStringLiteral("t-1")), TypedAnimalId(QStringLiteral("p-1"), livestock),
+            PatientOwnerId(QStringLiteral("o-1")));
+        EXPECT_EQ(route, QStringLiteral("labResultEmailDispatch"));
+        routes::RouteValues values;
+        values.query.setQueryItems(query);
+        const auto read = routes::LabResultEmailDispatchArguments::fromMatch(values);
+        EXPECT_TRUE(read.patientId == TypedAnimalId(QStringLiteral("p-1"), livestock)) << livestock;
+        EXPECT_EQ(read.patientOwnerId, PatientOwnerId(QStringLiteral("o-1")));
+        EXPECT_EQ(read.medicalTreatmentId, MedicalTreatmentId(QStringLiteral("t-1")));
+        EXPECT_FALSE(read.isExternalPms);
+    }
+}
+
 } // namespace
 } // namespace movra

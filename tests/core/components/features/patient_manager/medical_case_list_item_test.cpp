@@ -141,8 +141,9 @@ struct Fixture
     PatientManagerActions actions()
     {
         PatientManagerActions a;
-        a.pushDialog = [this](const QString& name, const PatientManagerActions::Query& query) {
+        a.pushDialog = [this](const QString& name, const PatientManagerActions::Query& query) -> QCoro::Task<QVariant> {
             dialogs.append({name, query});
+            co_return QVariant();
         };
         a.goNamed = [this](const QString& name, const PatientManagerActions::PathParameters& path,
                            const PatientManagerActions::Query& query) {

@@ -80,8 +80,10 @@ struct PageFixture
     std::unique_ptr<PatientManagerPage> build()
     {
         PatientManagerActions actions;
-        actions.pushDialog = [this](const QString& name, const PatientManagerActions::Query& query) {
+        actions.pushDialog = [this](const QString& name,
+                                    const PatientManagerActions::Query& query) -> QCoro::Task<QVariant> {
             dialogs.append({name, query});
+            co_return QVariant();
         };
         actions.changeStream = &changes;
         PatientManagerRepositories repositories;

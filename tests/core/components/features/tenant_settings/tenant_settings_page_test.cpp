@@ -134,8 +134,9 @@ protected:
         s.labData = labData;
         s.settings = settings.get();
         s.changeStream = &stream;
-        s.pushNamed = [this](const QString& name, const TenantSettingsServices::Query& query) {
+        s.pushRoute = [this](const QString& name, const TenantSettingsServices::Query& query) -> QCoro::Task<QVariant> {
             pushed.emplace_back(name, query);
+            co_return QVariant();
         };
         s.openUrl = [this](const QUrl& url) { opened.push_back(url); };
         s.signOut = [this] { ++signOuts; };
