@@ -2,6 +2,7 @@
 
 #include "core/common/logging/log.h"
 #include "core/bloc/state_holder_base.h"
+#include "tulm_api/failures/grpc_failure.h"
 #include "tulm_api/failures/unknown_failure.h"
 #include "tulm_api/grpc/call_owner.h"
 
@@ -157,6 +158,32 @@ inline ErrorPtr currentException()
     } catch (...) {
         return ExceptionError::unknown();
     }
+}
+
+// What a load does when the backend answers that its entity is not there. One rule for every
+// holder: a read that follows a change event of the entity takes it for a deletion (someone
+// deleted the entity meanwhile); a first read and a retry show it as the failure it is.
+enum class NotFound { failure, deleted };
+
+constexpr NotFound notFoundAfter(bool followsChangeEvent)
+{
+    return followsChangeEvent ? NotFound::deleted : NotFound::failure;
+}
+
+// Whether `answer` says that the entity read is not there: a failed Result with the backend's
+// "not found". A holder whose read answers something else gives its answer type an
+// `isEntityNotFound(const Answer&)` beside it.
+template<class Answer>
+requires requires(const Answer& a)
+{
+    {
+        a.isFailure()
+        } -> std::convertible_to<bool>;
+    a.failure();
+}
+bool isEntityNotFound(const Answer& answer)
+{
+    return answer.isFailure() && std::dynamic_pointer_cast<const GrpcEntityNotFoundFailure>(answer.failure());
 }
 
 using SubscriptionId = quint64;
@@ -401,6 +428,19 @@ protected:
             co_return;
         }
         emitState(apply(std::move(*answer)));
+    }
+    // load() for a read of one entity that may have been deleted: an answer that the entity is not
+    // there becomes the state `deleted` makes when `notFound` says so, and `apply`'s otherwise.
+    template<detail::TaskStart Start, class Apply, class Deleted>
+    QCoro::Task<> load(std::optional<State> loading, Start start, Apply apply, NotFound notFound, Deleted deleted)
+    {
+        return load(std::move(loading), std::move(start),
+                    [apply = std::move(apply), deleted = std::move(deleted), notFound](auto answer) mutable {
+                        if (notFound == NotFound::deleted && isEntityNotFound(answer)) {
+                            return State(deleted());
+                        }
+                        return State(apply(std::move(answer)));
+                    });
     }
     // The answer of a load() still under way is dropped.
     void supersedeLoad() { ++m_loadGeneration; }
