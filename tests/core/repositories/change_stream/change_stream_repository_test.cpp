@@ -6,6 +6,7 @@
 #include "tulm_api/failures/api_stream_failure.h"
 #include "tulm_api/identifiers/client_id.h"
 #include "tulm_api/identifiers/identifiers.h"
+#include "tests/support/qt_wait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,19 +25,7 @@ namespace {
 
 using fake::FakeTulmBackend;
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using testing::waitUntil;
 
 // Lets queued deliveries run, so a test can tell that nothing more arrives.
 void drainEvents()
