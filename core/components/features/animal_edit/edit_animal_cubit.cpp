@@ -315,6 +315,8 @@ PatientPtr EditAnimalCubit::buildPatient(bool isCreate) const
     return Patient::build(std::move(a));
 }
 
+// No load(): the caller awaits its answer, which load() does not give; its calls are
+// awaited through guard().
 QCoro::Task<Result<PatientId>> EditAnimalCubit::save(bool isCreate)
 {
     if (isClosed()) {

@@ -238,6 +238,8 @@ void EditCustomerFormCubit::changeEmailAddresses(const QList<EMail>& emailAddres
     change([&](EditCustomerFormState& s) { s.emailAddresses = kept; });
 }
 
+// No load(): the caller awaits its answer, which load() does not give; its calls are
+// awaited through guard().
 QCoro::Task<Result<PatientOwnerId>> EditCustomerFormCubit::saveOrUpdateCustomer()
 {
     change([](EditCustomerFormState& s) { s.isLoading = true; });

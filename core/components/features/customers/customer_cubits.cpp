@@ -14,6 +14,16 @@ FailurePtr missingRepository()
     return makeFailure<UnknownFailure>(UnknownFailure::kCode, QStringLiteral("Unknown failure: no repository"));
 }
 
+// What an entry shows of its read: the entity, or the failure (a missing entity among them).
+template<class State, class Answer>
+State entryStateOf(const Answer& result)
+{
+    if (result.isSuccess() && result.data()) {
+        return State::loaded(result.data());
+    }
+    return State::error(result.isSuccess() ? missingRepository() : result.failure());
+}
+
 } // namespace
 
 CustomerCubit::CustomerCubit(PatientOwnerId id, std::shared_ptr<const PatientOwnerRepository> repository,
@@ -40,13 +50,8 @@ QCoro::Task<> CustomerCubit::loadCustomer(std::optional<ChangedBy> changedBy)
     const PatientOwnerId id = m_id;
     co_await load(
         CustomerState::loading(), [&] { return m_repository->read(id); },
-        [](const Result<PatientOwnerPtr>& result) {
-            if (result.isSuccess() && result.data()) {
-                return CustomerState::loaded(result.data());
-            }
-            return CustomerState::error(result.isSuccess() ? missingRepository() : result.failure());
-        },
-        notFoundAfter(changedBy.has_value()), [] { return CustomerState::deleted(); });
+        entryStateOf<CustomerState, Result<PatientOwnerPtr>>, notFoundAfter(changedBy.has_value()),
+        &CustomerState::deleted);
 }
 
 void CustomerCubit::start(QCoro::Task<> task)
@@ -83,14 +88,8 @@ QCoro::Task<> AnimalCubit::loadAnimal(std::optional<ChangedBy> changedBy)
     }
     const TypedAnimalId id = m_id;
     co_await load(
-        AnimalState::loading(), [&] { return m_repository->read(id); },
-        [](const Result<PatientPtr>& result) {
-            if (result.isSuccess() && result.data()) {
-                return AnimalState::loaded(result.data());
-            }
-            return AnimalState::error(result.isSuccess() ? missingRepository() : result.failure());
-        },
-        notFoundAfter(changedBy.has_value()), [] { return AnimalState::deleted(); });
+        AnimalState::loading(), [&] { return m_repository->read(id); }, entryStateOf<AnimalState, Result<PatientPtr>>,
+        notFoundAfter(changedBy.has_value()), &AnimalState::deleted);
 }
 
 void AnimalCubit::start(QCoro::Task<> task)

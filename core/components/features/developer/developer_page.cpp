@@ -67,6 +67,8 @@ QCoro::Task<std::optional<QByteArray>> DeveloperPageCubit::openDialog(QWidget* c
     co_return co_await guard([&] { return m_editImage(context, std::move(image), isCircular); });
 }
 
+// No load(): an action that shows only its failure, and as a load it would drop the answer of a
+// read under way; its calls are awaited through guard().
 QCoro::Task<> DeveloperPageCubit::editLogo(QWidget* context)
 {
     emitState(DeveloperPageState{std::nullopt, state().avatar});

@@ -159,6 +159,8 @@ std::optional<BoxConfig> EditBoxCubit::configOf(const EditBoxValues& values) con
     return config;
 }
 
+// No load(): a save beside the holder's read, which load() would make drop that read's answer;
+// its calls are awaited through guard().
 QCoro::Task<> EditBoxCubit::updateBox(EditBoxValues values)
 {
     const std::optional<BoxConfig> config = configOf(values);

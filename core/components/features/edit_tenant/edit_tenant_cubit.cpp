@@ -222,6 +222,8 @@ QCoro::Task<FailurePtr> EditTenantCubit::imageStep(bool isAvatar)
     co_return failure;
 }
 
+// No load(): a save beside the holder's read, which load() would make drop that read's answer;
+// its calls are awaited through guard().
 QCoro::Task<> EditTenantCubit::updateTenant()
 {
     if (m_saving || !m_tenants) {

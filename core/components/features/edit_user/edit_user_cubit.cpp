@@ -133,6 +133,8 @@ void EditUserCubit::changeRole(MovraTenantUserType role)
     change([role](EditUserState& s) { s.role = role; });
 }
 
+// No load(): a save beside the holder's read, which load() would make drop that read's answer;
+// its calls are awaited through guard().
 template<class T>
 QCoro::Task<> EditUserCubit::finish(OwnedTask<Result<T>> pending)
 {

@@ -270,6 +270,8 @@ LabDevice AddLaboratoryDeviceCubit::deviceToSave() const
                              type ? type->version : QString(), std::move(settings));
 }
 
+// No load(): a save beside the holder's read, which load() would make drop that read's answer;
+// its calls are awaited through guard().
 QCoro::Task<> AddLaboratoryDeviceCubit::save(bool isNew, bool reset)
 {
     if (isClosed()) {
@@ -322,6 +324,8 @@ QCoro::Task<> AddLaboratoryDeviceCubit::save(bool isNew, bool reset)
     }
 }
 
+// No load(): the caller awaits its answer, which load() does not give; its calls are
+// awaited through guard().
 QCoro::Task<bool> AddLaboratoryDeviceCubit::deleteLabDevice(LabDeviceId id)
 {
     if (isClosed() || !m_repository) {

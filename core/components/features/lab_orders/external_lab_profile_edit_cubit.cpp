@@ -407,6 +407,8 @@ std::optional<MedicalTreatment> ExternalLabProfileEditFormCubit::newTreatment() 
     return MedicalTreatmentExternal::create(order);
 }
 
+// No load(): a save beside the holder's read, which load() would make drop that read's answer;
+// its calls are awaited through guard().
 QCoro::Task<> ExternalLabProfileEditFormCubit::createLabOrder()
 {
     std::optional<MedicalTreatment> treatment = newTreatment();

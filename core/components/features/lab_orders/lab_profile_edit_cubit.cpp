@@ -289,6 +289,8 @@ MedicalTreatment LabProfileEditFormCubit::createMedicalTreatment(const LabProfil
                                             caseRead.patientOwnerId, current.reason, m_now());
 }
 
+// No load(): the caller awaits its answer, which load() does not give; its calls are
+// awaited through guard().
 QCoro::Task<bool> LabProfileEditFormCubit::save()
 {
     if (isClosed() || m_writing) {

@@ -161,6 +161,8 @@ QCoro::Task<> LabResultEmailDispatchDialogCubit::init(TypedAnimalId patientId, P
     }
 }
 
+// No load(): the caller awaits its answer, which load() does not give; its calls are
+// awaited through guard().
 QCoro::Task<bool> LabResultEmailDispatchDialogCubit::sendEmail()
 {
     if (isClosed() || m_sending) {

@@ -152,6 +152,8 @@ QCoro::Task<> AntechApiCubit::renew()
     return create(Call::renew);
 }
 
+// No load(): a save beside the holder's read, which load() would make drop that read's answer;
+// its calls are awaited through guard().
 QCoro::Task<> AntechApiCubit::create(Call call)
 {
     try {

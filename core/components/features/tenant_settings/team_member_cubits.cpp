@@ -194,6 +194,8 @@ QCoro::Task<> TenantTeamMemberItemCubit::refresh(ChangeEvent event)
     }
 }
 
+// No load(): the caller awaits its answer, which load() does not give; its calls are
+// awaited through guard().
 QCoro::Task<bool> TenantTeamMemberItemCubit::resendInvitation()
 {
     try {

@@ -70,6 +70,8 @@ QCoro::Task<> UserSettingsCubit::refresh()
     }
 }
 
+// No load(): a save beside the holder's read, which load() would make drop that read's answer;
+// its calls are awaited through guard().
 QCoro::Task<> UserSettingsCubit::saveNotificationSettings(std::optional<bool> isEmailNotificationActive,
                                                           std::optional<bool> isPushNotificationActive)
 {
