@@ -86,6 +86,11 @@ AddLaboratoryDeviceCubit::AddLaboratoryDeviceCubit(std::shared_ptr<LabDeviceRepo
 
 QCoro::Task<> AddLaboratoryDeviceCubit::initialize()
 {
+    return loadInSteps([this](const LoadRun& run) { return readDevice(run); });
+}
+
+QCoro::Task<> AddLaboratoryDeviceCubit::readDevice(LoadRun run)
+{
     if (isClosed()) {
         co_return;
     }
@@ -96,74 +101,71 @@ QCoro::Task<> AddLaboratoryDeviceCubit::initialize()
         });
         co_return;
     }
-    try {
-        std::optional<LabDevice> device;
-        if (m_labDeviceId) {
-            const LabDeviceId id = *m_labDeviceId;
-            Result<LabDevice> read = co_await guard([&] { return m_repository->read(id); });
-            if (read.isFailure()) {
-                const FailurePtr failure = read.failure();
-                change([failure](AddLaboratoryDeviceState& s) {
-                    s.isLoading = false;
-                    s.failure = failure;
-                });
-            } else {
-                device = read.data();
-            }
-        }
-        const BoxSerialNumber serialNumber = m_boxSerialNumber;
-        Result<QList<LabDevice>> supported =
-            co_await guard([&] { return m_repository->readSupportedLabDeviceList(serialNumber); });
-        if (supported.isFailure()) {
-            const FailurePtr failure = supported.failure();
+    std::optional<LabDevice> device;
+    if (m_labDeviceId) {
+        const LabDeviceId id = *m_labDeviceId;
+        Result<LabDevice> read = co_await run.read([&] { return m_repository->read(id); });
+        if (read.isFailure()) {
+            const FailurePtr failure = read.failure();
             change([failure](AddLaboratoryDeviceState& s) {
                 s.isLoading = false;
                 s.failure = failure;
             });
-            co_return;
-        }
-        QList<LabDevice> types = supported.data();
-        // By code unit, so upper case sorts before lower case.
-        std::stable_sort(types.begin(), types.end(), [](const LabDevice& a, const LabDevice& b) {
-            return a.deviceTypeIdentifier < b.deviceTypeIdentifier;
-        });
-
-        AddLaboratoryDeviceState next = state();
-        next.labDevices = types;
-        next.isLoading = false;
-        next.editLabDevice = device;
-        next.name = device ? device->displayName : QString();
-        if (device) {
-            next.selectedLabDeviceType = device->deviceTypeIdentifier;
-            next.comPort = device->comPort;
-            next.ipAddress = device->deviceIp;
-            next.devicePort = device->devicePort;
-            next.serverPort = device->serverPort;
-            next.serverNetworkType = serverNetworkTypeForIp(device->serverIp);
-            next.id = parseDirectoryDeviceId(device->directoryDeviceId.value());
-            next.resultsDirectory = device->resultFolder;
-            next.serverDirectory = device->orderFolder;
-            next.http = device->url;
-            next.username = device->username;
-            next.password = device->password;
         } else {
-            next.selectedLabDeviceType.reset();
-            next.comPort.reset();
-            next.ipAddress.reset();
-            next.devicePort.reset();
-            next.serverPort.reset();
-            next.serverNetworkType.reset();
-            next.id.reset();
-            next.resultsDirectory.reset();
-            next.serverDirectory.reset();
-            next.http.reset();
-            next.username.reset();
-            next.password.reset();
+            device = read.data();
         }
-        m_initial = next;
-        emitState(std::move(next));
-    } catch (const OperationCancelled&) {
     }
+    const BoxSerialNumber serialNumber = m_boxSerialNumber;
+    Result<QList<LabDevice>> supported =
+        co_await run.read([&] { return m_repository->readSupportedLabDeviceList(serialNumber); });
+    if (supported.isFailure()) {
+        const FailurePtr failure = supported.failure();
+        change([failure](AddLaboratoryDeviceState& s) {
+            s.isLoading = false;
+            s.failure = failure;
+        });
+        co_return;
+    }
+    QList<LabDevice> types = supported.data();
+    // By code unit, so upper case sorts before lower case.
+    std::stable_sort(types.begin(), types.end(), [](const LabDevice& a, const LabDevice& b) {
+        return a.deviceTypeIdentifier < b.deviceTypeIdentifier;
+    });
+
+    AddLaboratoryDeviceState next = state();
+    next.labDevices = types;
+    next.isLoading = false;
+    next.editLabDevice = device;
+    next.name = device ? device->displayName : QString();
+    if (device) {
+        next.selectedLabDeviceType = device->deviceTypeIdentifier;
+        next.comPort = device->comPort;
+        next.ipAddress = device->deviceIp;
+        next.devicePort = device->devicePort;
+        next.serverPort = device->serverPort;
+        next.serverNetworkType = serverNetworkTypeForIp(device->serverIp);
+        next.id = parseDirectoryDeviceId(device->directoryDeviceId.value());
+        next.resultsDirectory = device->resultFolder;
+        next.serverDirectory = device->orderFolder;
+        next.http = device->url;
+        next.username = device->username;
+        next.password = device->password;
+    } else {
+        next.selectedLabDeviceType.reset();
+        next.comPort.reset();
+        next.ipAddress.reset();
+        next.devicePort.reset();
+        next.serverPort.reset();
+        next.serverNetworkType.reset();
+        next.id.reset();
+        next.resultsDirectory.reset();
+        next.serverDirectory.reset();
+        next.http.reset();
+        next.username.reset();
+        next.password.reset();
+    }
+    m_initial = next;
+    emitState(std::move(next));
 }
 
 void AddLaboratoryDeviceCubit::setSelectedLabDevice(const QString& deviceTypeIdentifier)

@@ -37,6 +37,7 @@ public:
     QCoro::Task<> init();
 
 private:
+    QCoro::Task<> readTeam(LoadRun run);
     std::shared_ptr<MovraUserRepository> m_users;
 };
 

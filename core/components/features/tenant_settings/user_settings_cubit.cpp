@@ -32,25 +32,27 @@ UserSettingsCubit::UserSettingsCubit(std::shared_ptr<MovraUserRepository> users,
 
 QCoro::Task<> UserSettingsCubit::initialize()
 {
-    try {
-        UserSettingsState loading = state();
-        loading.isLoading = true;
-        emitState(std::move(loading));
-        const auto notifications = m_notifications;
-        const Result<NotificationSettings> result =
-            co_await guard([&] { return notifications->readNotificationSettings(); });
-        UserSettingsState next = state();
-        next.isLoading = false;
-        if (result.isFailure()) {
-            next.failure = result.failure();
-            emitState(std::move(next));
-            co_return;
-        }
-        next.notificationSettings = result.data();
+    return loadInSteps([this](const LoadRun& run) { return readSettings(run); });
+}
+
+QCoro::Task<> UserSettingsCubit::readSettings(LoadRun run)
+{
+    UserSettingsState loading = state();
+    loading.isLoading = true;
+    emitState(std::move(loading));
+    const auto notifications = m_notifications;
+    const Result<NotificationSettings> result =
+        co_await run.read([&] { return notifications->readNotificationSettings(); });
+    UserSettingsState next = state();
+    next.isLoading = false;
+    if (result.isFailure()) {
+        next.failure = result.failure();
         emitState(std::move(next));
-        co_await resetFailure();
-    } catch (const OperationCancelled&) {
+        co_return;
     }
+    next.notificationSettings = result.data();
+    emitState(std::move(next));
+    co_await resetFailure();
 }
 
 QCoro::Task<> UserSettingsCubit::refresh()
