@@ -129,6 +129,8 @@ void ExternalLabProfileEditFormCubit::setNotes(QString text)
     amend([&](ExternalLabProfileEditFormState& s) { s.notes = std::move(text); });
 }
 
+// No load(): the form reads once only, in parts that each apply their own answer as it comes and
+// end quietly with the holder; the lifetime says whether the holder is still there after them.
 QCoro::Task<> ExternalLabProfileEditFormCubit::init(std::optional<MedicalTreatmentId> treatmentId)
 {
     if (isClosed() || m_started) {

@@ -119,6 +119,8 @@ void LabProfileEditFormCubit::setReason(QString reason)
     emitState(std::move(next));
 }
 
+// No load() of the base: the form's read ends by starting the practice's users' read beside the
+// form, which must not drop what the form read; both await their calls through guard().
 QCoro::Task<> LabProfileEditFormCubit::load()
 {
     if (isClosed()) {

@@ -132,20 +132,22 @@ TenantTeamMemberItemCubit::TenantTeamMemberItemCubit(std::shared_ptr<MovraUserRe
 
 QCoro::Task<> TenantTeamMemberItemCubit::init(UserId userId)
 {
-    try {
-        TenantTeamMemberItemState loading = state();
-        loading.isLoading = true;
-        emitState(std::move(loading));
-        auto member = owned([&] { return loadMember(std::move(userId)); });
-        auto current = owned([&] { return loadCurrentUser(); });
-        // Both end quietly when the card's holder goes away; this frame may outlive it.
-        co_await guard(std::move(member));
-        co_await guard(std::move(current));
-        TenantTeamMemberItemState done = state();
-        done.isLoading = false;
-        emitState(std::move(done));
-    } catch (const OperationCancelled&) {
-    }
+    return loadInSteps([this, userId = std::move(userId)](const LoadRun& run) { return readCard(run, userId); });
+}
+
+QCoro::Task<> TenantTeamMemberItemCubit::readCard(LoadRun run, UserId userId)
+{
+    TenantTeamMemberItemState loading = state();
+    loading.isLoading = true;
+    emitState(std::move(loading));
+    auto member = run.begin([&] { return loadMember(std::move(userId)); });
+    auto current = run.begin([&] { return loadCurrentUser(); });
+    // Both end quietly when the card's holder goes away; this frame may outlive it.
+    co_await run.read(std::move(member));
+    co_await run.read(std::move(current));
+    TenantTeamMemberItemState done = state();
+    done.isLoading = false;
+    emitState(std::move(done));
 }
 
 QCoro::Task<> TenantTeamMemberItemCubit::loadMember(UserId userId)

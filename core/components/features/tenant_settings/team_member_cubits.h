@@ -82,6 +82,7 @@ public:
     QCoro::Task<bool> resendInvitation();
 
 private:
+    QCoro::Task<> readCard(LoadRun run, UserId userId);
     QCoro::Task<> loadMember(UserId userId);
     QCoro::Task<> loadCurrentUser();
 

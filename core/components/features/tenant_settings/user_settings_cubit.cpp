@@ -57,19 +57,21 @@ QCoro::Task<> UserSettingsCubit::readSettings(LoadRun run)
 
 QCoro::Task<> UserSettingsCubit::refresh()
 {
-    try {
-        const auto notifications = m_notifications;
-        const Result<NotificationSettings> result =
-            co_await guard([&] { return notifications->readNotificationSettings(); });
-        // A failed re-read keeps what is shown; the next change tries again.
-        if (result.isFailure() || state().isLoading) {
-            co_return;
-        }
-        UserSettingsState next = state();
-        next.notificationSettings = result.data();
-        emitState(std::move(next));
-    } catch (const OperationCancelled&) {
+    return joinLoad([this](const LoadRun& run) { return readAgain(run); });
+}
+
+QCoro::Task<> UserSettingsCubit::readAgain(LoadRun run)
+{
+    const auto notifications = m_notifications;
+    const Result<NotificationSettings> result =
+        co_await run.read([&] { return notifications->readNotificationSettings(); });
+    // A failed re-read keeps what is shown; the next change tries again.
+    if (result.isFailure() || state().isLoading) {
+        co_return;
     }
+    UserSettingsState next = state();
+    next.notificationSettings = result.data();
+    emitState(std::move(next));
 }
 
 // No load(): a save beside the holder's read, which load() would make drop that read's answer;

@@ -60,6 +60,7 @@ public:
     QCoro::Task<> resetFailure() override;
 
 private:
+    QCoro::Task<> readAgain(LoadRun run);
     QCoro::Task<> readSettings(LoadRun run);
     std::shared_ptr<MovraUserRepository> m_users;
     std::shared_ptr<NotificationRepository> m_notifications;
