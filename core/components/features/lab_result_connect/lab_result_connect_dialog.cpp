@@ -287,7 +287,7 @@ void LabResultConnectView::rebuildContent(const LabResultConnectState& state)
                 state.failure,
                 [holder] {
                     if (holder) {
-                        holder->init();
+                        holder->start(holder->init());
                     }
                 },
                 m_contentHost);
@@ -336,7 +336,7 @@ LabResultConnectPage::LabResultConnectPage(LabResultConnectPageOptions options, 
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new LabResultConnectView(*m_cubit, std::move(*options.fields), std::move(options.onConnected), this);
     layout->addWidget(m_view);
-    m_cubit->init();
+    m_cubit->start(m_cubit->init());
 }
 
 LabResultConnectPage::~LabResultConnectPage()
