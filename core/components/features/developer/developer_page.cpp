@@ -81,6 +81,7 @@ QCoro::Task<> DeveloperPageCubit::editLogo(QWidget* context)
     }
 }
 
+// No load(), as for the action above: it shows only its failure and must not drop a read's answer.
 QCoro::Task<> DeveloperPageCubit::editAvatar(QWidget* context)
 {
     emitState(DeveloperPageState{state().logo, std::nullopt});
@@ -93,6 +94,7 @@ QCoro::Task<> DeveloperPageCubit::editAvatar(QWidget* context)
     }
 }
 
+// No load(), as for the action above: it shows only its failure and must not drop a read's answer.
 QCoro::Task<> DeveloperPageCubit::reopenLogo(QWidget* context)
 {
     const QPointer<QWidget> page(context);
@@ -106,6 +108,7 @@ QCoro::Task<> DeveloperPageCubit::reopenLogo(QWidget* context)
     }
 }
 
+// No load(), as for the action above: it shows only its failure and must not drop a read's answer.
 QCoro::Task<> DeveloperPageCubit::reopenAvatar(QWidget* context)
 {
     const QPointer<QWidget> page(context);

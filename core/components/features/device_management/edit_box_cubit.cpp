@@ -183,6 +183,7 @@ QCoro::Task<> EditBoxCubit::updateBox(EditBoxValues values)
     }
 }
 
+// No load(), as for the save above: a write beside the holder's read, whose answer it must not drop.
 QCoro::Task<> EditBoxCubit::deleteBox()
 {
     const auto boxRepository = m_boxes;

@@ -358,6 +358,7 @@ void AddLaboratoryDeviceCubit::refresh(const ChangeEvent& event)
     }
 }
 
+// No load(), as for the action above: it shows only its failure and must not drop a read's answer.
 QCoro::Task<> AddLaboratoryDeviceCubit::confirmStillStored()
 {
     if (isClosed() || !m_repository || !m_labDeviceId || state().isDeleted) {

@@ -444,6 +444,7 @@ QCoro::Task<> ExternalLabProfileEditFormCubit::createLabOrder()
     }
 }
 
+// No load(), as for the save above: a write beside the holder's read, whose answer it must not drop.
 QCoro::Task<> ExternalLabProfileEditFormCubit::updateLabOrder()
 {
     m_writing = true;

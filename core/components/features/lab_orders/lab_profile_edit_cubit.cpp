@@ -183,6 +183,7 @@ QCoro::Task<bool> LabProfileEditFormCubit::readCurrentUser()
     co_return true;
 }
 
+// Begun by the form's read once it has answered: beside it, so no load() of its own.
 QCoro::Task<> LabProfileEditFormCubit::readPracticeUsers(UserId currentUser)
 {
     try {
@@ -342,6 +343,7 @@ QCoro::Task<bool> LabProfileEditFormCubit::save()
     co_return complete;
 }
 
+// No load(), as for the save above: a write beside the holder's read, whose answer it must not drop.
 QCoro::Task<> LabProfileEditFormCubit::updateMedicalTreatment()
 {
     if (isClosed() || m_writing) {
@@ -367,6 +369,7 @@ QCoro::Task<> LabProfileEditFormCubit::updateMedicalTreatment()
     }
 }
 
+// No load(), as for the save above: a write beside the holder's read, whose answer it must not drop.
 QCoro::Task<> LabProfileEditFormCubit::deleteMedicalTreatment()
 {
     if (isClosed() || m_writing) {

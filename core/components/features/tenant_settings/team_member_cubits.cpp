@@ -150,6 +150,7 @@ QCoro::Task<> TenantTeamMemberItemCubit::readCard(LoadRun run, UserId userId)
     emitState(std::move(done));
 }
 
+// A part of the card's load (begun by readCard() through its run): it ends quietly with the holder.
 QCoro::Task<> TenantTeamMemberItemCubit::loadMember(UserId userId)
 {
     try {
@@ -168,6 +169,7 @@ QCoro::Task<> TenantTeamMemberItemCubit::loadMember(UserId userId)
     }
 }
 
+// A part of the card's load (begun by readCard() through its run): it ends quietly with the holder.
 QCoro::Task<> TenantTeamMemberItemCubit::loadCurrentUser()
 {
     try {

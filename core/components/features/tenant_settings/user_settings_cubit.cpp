@@ -104,6 +104,7 @@ QCoro::Task<> UserSettingsCubit::saveNotificationSettings(std::optional<bool> is
     }
 }
 
+// No load(), as for the save above: a write beside the holder's read, whose answer it must not drop.
 QCoro::Task<> UserSettingsCubit::saveUserAppSettings(SystemLanguageReference language, SystemColor color)
 {
     try {
