@@ -42,6 +42,11 @@ public:
         co_return;
     }
 
+    // For a page that starts one of this holder's loads without awaiting it (its first read): an
+    // exception the load ends with is logged and shown as the failure, as detach() does.
+    //   m_cubit->start(m_cubit->init());
+    void start(QCoro::Task<> task) { detach(std::move(task)); }
+
 protected:
     using SafeEmit<Cubit<State>>::detach;
     // detach() whose exception shows as the failure, with the loading ended.

@@ -2,6 +2,7 @@
 
 #include "core/common/logging/log.h"
 #include "core/bloc/state_holder_base.h"
+#include "tulm_api/failures/grpc_failure.h"
 #include "tulm_api/failures/unknown_failure.h"
 #include "tulm_api/grpc/call_owner.h"
 
@@ -157,6 +158,32 @@ inline ErrorPtr currentException()
     } catch (...) {
         return ExceptionError::unknown();
     }
+}
+
+// What a load does when the backend answers that its entity is not there. One rule for every
+// holder: a read that follows a change event of the entity takes it for a deletion (someone
+// deleted the entity meanwhile); a first read and a retry show it as the failure it is.
+enum class NotFound { failure, deleted };
+
+constexpr NotFound notFoundAfter(bool followsChangeEvent)
+{
+    return followsChangeEvent ? NotFound::deleted : NotFound::failure;
+}
+
+// Whether `answer` says that the entity read is not there: a failed Result with the backend's
+// "not found". A holder whose read answers something else gives its answer type an
+// `isEntityNotFound(const Answer&)` beside it.
+template<class Answer>
+requires requires(const Answer& a)
+{
+    {
+        a.isFailure()
+        } -> std::convertible_to<bool>;
+    a.failure();
+}
+bool isEntityNotFound(const Answer& answer)
+{
+    return answer.isFailure() && std::dynamic_pointer_cast<const GrpcEntityNotFoundFailure>(answer.failure());
 }
 
 using SubscriptionId = quint64;
@@ -402,8 +429,85 @@ protected:
         }
         emitState(apply(std::move(*answer)));
     }
+    // load() for a read of one entity that may have been deleted: an answer that the entity is not
+    // there becomes the state `deleted` makes when `notFound` says so, and `apply`'s otherwise.
+    template<detail::TaskStart Start, class Apply, class Deleted>
+    QCoro::Task<> load(std::optional<State> loading, Start start, Apply apply, NotFound notFound, Deleted deleted)
+    {
+        return load(std::move(loading), std::move(start),
+                    [apply = std::move(apply), deleted = std::move(deleted), notFound](auto answer) mutable {
+                        if (notFound == NotFound::deleted && isEntityNotFound(answer)) {
+                            return State(deleted());
+                        }
+                        return State(apply(std::move(answer)));
+                    });
+    }
     // The answer of a load() still under way is dropped.
     void supersedeLoad() { ++m_loadGeneration; }
+
+    // One run of a load that reads in several steps and shows what it has read in between (a
+    // timeline filled in day by day, a form whose choices come before its record). Its reads are
+    // awaited through read(): once the holder is closed, or a newer load began, or
+    // supersedeLoad() was called, read() ends the run quietly, so nothing of an older run shows.
+    class LoadRun
+    {
+    public:
+        template<detail::TaskStart Start>
+        auto read(Start start) const
+        {
+            return checked(m_holder->guard(std::move(start)), m_holder, m_generation);
+        }
+        template<class T>
+        QCoro::Task<T> read(OwnedTask<T> task) const
+        {
+            return checked(m_holder->guard(std::move(task)), m_holder, m_generation);
+        }
+        // Starts a read to be awaited later through read(), beside others begun at once.
+        template<detail::TaskStart Start>
+        auto begin(Start start) const
+        {
+            return m_holder->owned(std::move(start));
+        }
+
+    private:
+        friend class Cubit;
+        LoadRun(Cubit* holder, quint64 generation) : m_holder(holder), m_generation(generation) {}
+
+        // Static, so that it touches `holder` only after guard() said it is still there.
+        template<class T>
+        static QCoro::Task<T> checked(QCoro::Task<T> task, Cubit* holder, quint64 generation)
+        {
+            if constexpr (std::is_void_v<T>) {
+                co_await std::move(task);
+                if (generation != holder->m_loadGeneration) {
+                    throw OperationCancelled();
+                }
+            } else {
+                T value = co_await std::move(task);
+                if (generation != holder->m_loadGeneration) {
+                    throw OperationCancelled();
+                }
+                co_return value;
+            }
+        }
+
+        Cubit* m_holder;
+        quint64 m_generation;
+    };
+    // Runs `steps(run)` as a new load: a load under way ends at its next read.
+    // (Not coroutines themselves: `steps` goes straight into the one coroutine frame that owns it.)
+    template<class Steps>
+    QCoro::Task<> loadInSteps(Steps steps)
+    {
+        return runSteps(LoadRun(this, ++m_loadGeneration), std::move(steps));
+    }
+    // Runs `steps(run)` as a part of the load under way (a row refreshed while the list reads):
+    // it ends, as that load does, when a newer one begins.
+    template<class Steps>
+    QCoro::Task<> joinLoad(Steps steps)
+    {
+        return runSteps(LoadRun(this, m_loadGeneration), std::move(steps));
+    }
 
     // Runs `task` without anyone awaiting it (a reload a change event asks for). An exception it
     // ends with is not lost: it is logged, and the holder, while still open, shows the state
@@ -415,6 +519,19 @@ protected:
     }
 
 private:
+    template<class Steps>
+    static QCoro::Task<> runSteps(LoadRun run, Steps steps)
+    {
+        if (run.m_holder->isClosed()) {
+            co_return;
+        }
+        try {
+            co_await steps(run);
+        } catch (const OperationCancelled&) {
+            // Closed, or a newer load began: this run shows nothing more.
+        }
+    }
+
     // Static, so that it touches `holder` only while the lifetime says the holder is there.
     template<class Failed>
     static QCoro::Task<> runDetached(QCoro::Task<> task, std::shared_ptr<HolderLifetime> life, Cubit* holder,

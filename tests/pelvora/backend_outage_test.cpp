@@ -10,6 +10,7 @@
 #include "tests/core/bloc/base/manual_async_delay.h"
 #include "tulm_api/data_sources/tulm_data_sources.h"
 #include "tulm_api/identifiers/client_id.h"
+#include "tests/support/qt_wait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,17 +25,10 @@
 namespace movra {
 namespace {
 
+// The outage runs through several reconnection attempts: a longer wait than the tests' usual.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 30000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return testing::waitUntil(condition, timeoutMs);
 }
 
 // The reconnection waits pass by hand while the backend is away; once it is back they pass in

@@ -23,3 +23,15 @@
 
 #define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 20000)
 #define QTRY_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 20000)
+
+namespace movra::testing {
+
+// Runs the event loop until `condition` holds (answers and stream events from the gRPC threads are
+// delivered meanwhile) or `timeoutMs` has passed; says whether it holds.
+template<class Condition>
+bool waitUntil(Condition condition, int timeoutMs = 20000)
+{
+    return QTest::qWaitFor([&]() -> bool { return static_cast<bool>(condition()); }, timeoutMs);
+}
+
+} // namespace movra::testing

@@ -8,36 +8,36 @@ PreviousUsersCubit::PreviousUsersCubit(std::shared_ptr<LocalUserRepositorySecure
     : Cubit<PreviousUsersState>(PreviousUsersEmptyState{}, parent)
     , m_repository(std::move(repository))
 {
-    loadAllUsers();
+    detach(loadAllUsers(), [](FailurePtr failure) { return PreviousUsersFailureState{std::move(failure)}; });
 }
 
-void PreviousUsersCubit::emitLogged(PreviousUsersState next)
+PreviousUsersState PreviousUsersCubit::logged(PreviousUsersState next) const
 {
     if (const auto* failure = std::get_if<PreviousUsersFailureState>(&next);
         failure && failure->failure && !std::holds_alternative<PreviousUsersFailureState>(state())) {
         logError(failure->failure->message(), failure->failure, QStringLiteral("PreviousUsersCubit"));
     }
-    emitState(std::move(next));
+    return next;
 }
 
 QCoro::Task<> PreviousUsersCubit::loadAllUsers()
 {
-    const auto life = lifetime();
-    emitState(PreviousUsersLoadingState{});
     const auto repository = m_repository;
-    const Result<QList<User>> result = co_await owned([&] { return repository->readAll(); });
-    if (!life->open) {
-        co_return;
-    }
-    if (result.isFailure()) {
-        emitLogged(PreviousUsersFailureState{result.failure()});
-    } else if (result.data().isEmpty()) {
-        emitState(PreviousUsersEmptyState{});
-    } else {
-        emitState(PreviousUsersLoadedState{result.data()});
-    }
+    co_await load(
+        PreviousUsersLoadingState{}, [&] { return repository->readAll(); },
+        [this](const Result<QList<User>>& result) -> PreviousUsersState {
+            if (result.isFailure()) {
+                return logged(PreviousUsersFailureState{result.failure()});
+            }
+            if (result.data().isEmpty()) {
+                return PreviousUsersEmptyState{};
+            }
+            return PreviousUsersLoadedState{result.data()};
+        });
 }
 
+// Storing the account is a write the list's read follows, not a read of its own: it is no load(),
+// so that it never drops the answer of the list's read.
 QCoro::Task<> PreviousUsersCubit::addUser(SignedInUser user)
 {
     const auto life = lifetime();
@@ -48,7 +48,7 @@ QCoro::Task<> PreviousUsersCubit::addUser(SignedInUser user)
         co_return;
     }
     if (result.isFailure()) {
-        emitLogged(PreviousUsersFailureState{result.failure()});
+        emitState(logged(PreviousUsersFailureState{result.failure()}));
         co_return;
     }
     co_await loadAllUsers();

@@ -46,7 +46,8 @@ public:
     QCoro::Task<> addUser(SignedInUser user);
 
 private:
-    void emitLogged(PreviousUsersState next);
+    // `next`, with its failure logged when it is a new one.
+    PreviousUsersState logged(PreviousUsersState next) const;
 
     std::shared_ptr<LocalUserRepositorySecureStorage> m_repository;
 };

@@ -92,6 +92,8 @@ QCoro::Task<std::optional<KivoCredentials>> AuthenticationCubit::refreshKivoCred
     co_return co_await runRefresh(snapshot);
 }
 
+// No load(): the refresh answers every caller that joined its flight with the new credentials
+// (a load shows its answer only), and it applies only while the session it began in lasts.
 QCoro::Task<std::optional<KivoCredentials>> AuthenticationCubit::runRefresh(AuthorizedState snapshot)
 {
     auto flight = std::make_shared<Flight>();

@@ -43,24 +43,19 @@ BranchCubit::BranchCubit(std::shared_ptr<TenantBranchReader> reader, QObject* pa
 
 QCoro::Task<> BranchCubit::loadTenants(QString accessToken)
 {
-    const quint64 generation = ++m_generation;
-    const auto life = lifetime();
-    emitState(LoadingBranchState{});
-    const Result<auth::TenantBranches> result =
-        co_await owned([&] { return m_useCase.loadTenantsWithBranches(accessToken); });
-    if (!life->open || generation != m_generation) {
-        co_return;
-    }
-    if (result.isFailure()) {
-        emitState(FailureBranchState{result.failure()});
-        co_return;
-    }
-    const auth::TenantBranches& tenants = result.data();
-    if (tenants.size() == 1 && tenants.first().second.size() == 1) {
-        selectTenantBranch(tenants.first().second.first(), tenants.first().first);
-    } else {
-        emitState(TenantsLoadedState{tenants});
-    }
+    co_await load(
+        LoadingBranchState{}, [&] { return m_useCase.loadTenantsWithBranches(accessToken); },
+        [](const Result<auth::TenantBranches>& result) -> BranchState {
+            if (result.isFailure()) {
+                return FailureBranchState{result.failure()};
+            }
+            // One practice with one location needs no choice.
+            const auth::TenantBranches& tenants = result.data();
+            if (tenants.size() == 1 && tenants.first().second.size() == 1) {
+                return TenantBranchSelectedState{tenants.first().first, tenants.first().second.first()};
+            }
+            return TenantsLoadedState{tenants};
+        });
 }
 
 void BranchCubit::selectTenantBranch(auth::Branch branch, auth::Tenant tenant)

@@ -80,7 +80,6 @@ public:
 
 private:
     TenantBranchUseCase m_useCase;
-    quint64 m_generation = 0;
 };
 
 // The choice shown while several tenants or branches are offered.

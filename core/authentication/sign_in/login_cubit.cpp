@@ -48,6 +48,9 @@ void LoginCubit::transition(LoginState next)
     }
 }
 
+// No load(): every state goes through transition(), which logs a failure and reads the user once
+// the browser signed in, and the sign-in waits for the browser beside a timer that changes the
+// state meanwhile. A newer sign-in or a cancel drops the flow's late end by the generation.
 QCoro::Task<> LoginCubit::login(QString email)
 {
     if (isClosed() || std::holds_alternative<LoadingLoginState>(state())) {

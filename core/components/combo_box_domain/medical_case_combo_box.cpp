@@ -52,6 +52,12 @@ void GetMedicalCasesCubit::updateInitialOption(std::optional<MedicalCaseWithResp
 
 QCoro::Task<> GetMedicalCasesCubit::loadInitialOption(std::optional<MedicalCaseId> id)
 {
+    // A newer choice supersedes a read still running.
+    return loadInSteps([this, id = std::move(id)](const LoadRun& run) { return readInitialOption(run, id); });
+}
+
+QCoro::Task<> GetMedicalCasesCubit::readInitialOption(LoadRun run, std::optional<MedicalCaseId> id)
+{
     if (!id) {
         updateInitialOption(std::nullopt);
         co_return;
@@ -61,28 +67,24 @@ QCoro::Task<> GetMedicalCasesCubit::loadInitialOption(std::optional<MedicalCaseI
     emitState(std::move(loading));
     const auto readCase = m_readCase;
     const auto readUser = m_readUser;
-    try {
-        const Result<MedicalCase> medicalCase = co_await guard([&] { return readCase(*id); });
-        FailurePtr failure = medicalCase.failure();
-        std::optional<MedicalCaseWithResponsibleUser> loaded;
+    const Result<MedicalCase> medicalCase = co_await run.read([&] { return readCase(*id); });
+    FailurePtr failure = medicalCase.failure();
+    std::optional<MedicalCaseWithResponsibleUser> loaded;
+    if (!failure) {
+        const auto user = co_await run.read([&] { return readUser(medicalCase.data().veterinarianId); });
+        failure = user.failure();
         if (!failure) {
-            const auto user = co_await guard([&] { return readUser(medicalCase.data().veterinarianId); });
-            failure = user.failure();
-            if (!failure) {
-                loaded = MedicalCaseWithResponsibleUser{medicalCase.data(), user.data()};
-            }
+            loaded = MedicalCaseWithResponsibleUser{medicalCase.data(), user.data()};
         }
-        GetMedicalCasesState next = state();
-        next.isLoading = false;
-        if (failure) {
-            next.failure = failure;
-        } else {
-            next.initialOption = std::move(loaded);
-        }
-        emitState(std::move(next));
-    } catch (const OperationCancelled&) {
-        // Closed meanwhile.
     }
+    GetMedicalCasesState next = state();
+    next.isLoading = false;
+    if (failure) {
+        next.failure = failure;
+    } else {
+        next.initialOption = std::move(loaded);
+    }
+    emitState(std::move(next));
 }
 
 medical_case_combo_box::MedicalCaseListItem::MedicalCaseListItem(const MedicalCaseWithResponsibleUser& value,

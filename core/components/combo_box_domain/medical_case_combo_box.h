@@ -38,6 +38,7 @@ public:
     QCoro::Task<> loadInitialOption(std::optional<MedicalCaseId> id);
 
 private:
+    QCoro::Task<> readInitialOption(LoadRun run, std::optional<MedicalCaseId> id);
     ReadCase m_readCase;
     ReadUser m_readUser;
 };

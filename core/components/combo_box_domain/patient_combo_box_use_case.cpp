@@ -109,40 +109,36 @@ void GetNewPatientCubit::setSelectedPatient(std::optional<PatientComboBoxSelecte
     emitState(std::move(next));
 }
 
+namespace {
+
+// One chain, so that the owner's read, begun once the animal has answered, is the load's own.
+QCoro::Task<Result<PatientComboBoxSelectedOption>> readSelectedPatient(
+    std::shared_ptr<const PatientOwnerRepository> owners, std::shared_ptr<const PatientRepository> patients,
+    TypedAnimalId id)
+{
+    const Result<PatientPtr> patient = co_await patients->read(id);
+    if (patient.isFailure()) {
+        co_return Result<PatientComboBoxSelectedOption>::failure(patient.failure());
+    }
+    const Result<PatientOwnerPtr> owner = co_await owners->read(patient.data()->patientOwnerId());
+    if (owner.isFailure()) {
+        co_return Result<PatientComboBoxSelectedOption>::failure(owner.failure());
+    }
+    co_return Result<PatientComboBoxSelectedOption>::success(
+        patientComboBoxSelectedOption(patient.data(), owner.data()));
+}
+
+} // namespace
+
 QCoro::Task<> GetNewPatientCubit::loadPatient(std::optional<TypedAnimalId> id)
 {
     if (!id) {
         setSelectedPatient(std::nullopt);
         co_return;
     }
-    GetNewPatientState loading = state();
-    loading.isLoading = true;
-    emitState(std::move(loading));
-    const auto owners = m_owners;
-    const auto patients = m_patients;
-    try {
-        const Result<PatientPtr> patient = co_await guard([&] { return patients->read(*id); });
-        FailurePtr failure = patient.failure();
-        std::optional<PatientComboBoxSelectedOption> loaded;
-        if (!failure) {
-            const Result<PatientOwnerPtr> owner =
-                co_await guard([&] { return owners->read(patient.data()->patientOwnerId()); });
-            failure = owner.failure();
-            if (!failure) {
-                loaded = patientComboBoxSelectedOption(patient.data(), owner.data());
-            }
-        }
-        GetNewPatientState next = state();
-        next.isLoading = false;
-        if (failure) {
-            next.failure = failure;
-        } else {
-            next.selectedPatient = std::move(loaded);
-        }
-        emitState(std::move(next));
-    } catch (const OperationCancelled&) {
-        // Closed meanwhile: nothing to show any more.
-    }
+    co_await loadInto(
+        [&] { return readSelectedPatient(m_owners, m_patients, *id); },
+        [](GetNewPatientState& next, const PatientComboBoxSelectedOption& loaded) { next.selectedPatient = loaded; });
 }
 
 QCoro::Task<> GetNewPatientCubit::onChangeEvent(const ChangeEvent& event)

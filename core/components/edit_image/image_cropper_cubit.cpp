@@ -59,6 +59,8 @@ ImageCropperCubit::~ImageCropperCubit()
     state().controller->setResultListener({});
 }
 
+// No load(): an action that shows only its failure, and as a load it would drop the answer of a
+// read under way; its calls are awaited through guard().
 QCoro::Task<> ImageCropperCubit::pickImage()
 {
     if (state().initialOpened || isClosed()) {

@@ -61,6 +61,9 @@ SettingsCubit::Platform SettingsCubit::systemPlatform()
                     [] { return QLocale::languageToCode(QLocale::system().language()); }};
 }
 
+// No load() here nor in the user's and the test guide's reads below: the application-wide holder
+// runs these three reads independently of each other, and one load generation would let one drop
+// the answer of another. Each awaits its call through guard().
 QCoro::Task<> SettingsCubit::initialize()
 {
     try {

@@ -34,11 +34,11 @@ MovraUserAvatarProvider::MovraUserAvatarProvider(QWidget* parent)
         const QPointer<UserAvatarCubit> cubit = m_cubit;
         followChangeEvents(changes, this, [cubit](const ChangeEvent& event) {
             if (cubit && UserAvatarCubit::isUpdateOf(event, cubit->state().userId)) {
-                cubit->fetchData();
+                cubit->start(cubit->fetchData());
             }
         });
     }
-    m_cubit->fetchData();
+    m_cubit->start(m_cubit->fetchData());
 }
 
 MovraUserAvatarProvider::~MovraUserAvatarProvider()

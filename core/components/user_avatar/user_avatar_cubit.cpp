@@ -3,7 +3,6 @@
 #include "core/repositories/change_stream/domain/change_event.h"
 #include "core/repositories/user/domain/movra_user_repository.h"
 
-#include <exception>
 
 namespace movra {
 
@@ -15,31 +14,24 @@ UserAvatarCubit::UserAvatarCubit(std::shared_ptr<MovraUserRepository> repository
 
 QCoro::Task<> UserAvatarCubit::fetchData()
 {
-    if (!m_repository || isClosed()) {
+    if (!m_repository) {
         co_return;
     }
-    // A newer read supersedes an older one that is still running.
-    const quint64 generation = ++m_generation;
-    Result<std::shared_ptr<const MovraUserHuman>> result;
-    try {
-        result = co_await guard([&] { return m_repository->readCurrentUser<MovraUserHuman>(); });
-    } catch (const OperationCancelled&) {
-        co_return;
-    } catch (...) {
-        if (generation == m_generation) {
-            emitState(UserAvatarState{});
-        }
-        co_return;
-    }
-    if (generation != m_generation) {
-        co_return;
-    }
-    if (result.isFailure() || !result.data()) {
-        emitState(UserAvatarState{});
-        co_return;
-    }
-    const MovraUserHuman& user = *result.data();
-    emitState(UserAvatarState{user.userId(), user.humanUserData().firstName, user.humanUserData().lastName});
+    co_await load(
+        std::nullopt, [&] { return m_repository->readCurrentUser<MovraUserHuman>(); },
+        [](const Result<std::shared_ptr<const MovraUserHuman>>& result) {
+            if (result.isFailure() || !result.data()) {
+                return UserAvatarState{};
+            }
+            const MovraUserHuman& user = *result.data();
+            return UserAvatarState{user.userId(), user.humanUserData().firstName, user.humanUserData().lastName};
+        });
+}
+
+void UserAvatarCubit::start(QCoro::Task<> task)
+{
+    // A read that throws shows the empty avatar, as a failed one does.
+    detach(std::move(task), [](const FailurePtr&) { return UserAvatarState{}; });
 }
 
 bool UserAvatarCubit::isUpdateOf(const ChangeEvent& event, const UserId& userId)

@@ -32,13 +32,14 @@ public:
     explicit UserAvatarCubit(std::shared_ptr<MovraUserRepository> repository, QObject* parent = nullptr);
 
     QCoro::Task<> fetchData();
+    // Runs a read nobody awaits (the avatar's own): an exception it ends with is logged.
+    void start(QCoro::Task<> task);
 
     // Whether a change event asks for a new read: an update of this user.
     static bool isUpdateOf(const ChangeEvent& event, const UserId& userId);
 
 private:
     std::shared_ptr<MovraUserRepository> m_repository;
-    quint64 m_generation = 0;
 };
 
 } // namespace movra

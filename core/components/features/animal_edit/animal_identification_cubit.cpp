@@ -76,24 +76,28 @@ AnimalIdentificationPopulationCubit::AnimalIdentificationPopulationCubit(
 QCoro::Task<> AnimalIdentificationPopulationCubit::initialize(
     std::function<QList<IdentificationFeature>()> currentFeatures)
 {
+    return loadInSteps([this, currentFeatures = std::move(currentFeatures)](const LoadRun& run) {
+        return readTypes(run, currentFeatures);
+    });
+}
+
+QCoro::Task<> AnimalIdentificationPopulationCubit::readTypes(
+    LoadRun run, std::function<QList<IdentificationFeature>()> currentFeatures)
+{
     QList<IdentificationFeatureType> types;
-    try {
-        if (m_repository) {
-            auto result = co_await guard([&] { return m_repository->readAll(); });
-            if (result.isSuccess()) {
-                QList<IdentificationFeatureType> sorted = result.data();
-                std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-                    return a.reference.compareLexicalTo(b.reference) < 0;
-                });
-                for (const IdentificationFeatureType& type : sorted) {
-                    if (type.availableForLiveStock) {
-                        types.append(type);
-                    }
+    if (m_repository) {
+        auto result = co_await run.read([&] { return m_repository->readAll(); });
+        if (result.isSuccess()) {
+            QList<IdentificationFeatureType> sorted = result.data();
+            std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+                return a.reference.compareLexicalTo(b.reference) < 0;
+            });
+            for (const IdentificationFeatureType& type : sorted) {
+                if (type.availableForLiveStock) {
+                    types.append(type);
                 }
             }
         }
-    } catch (const OperationCancelled&) {
-        co_return;
     }
     AnimalIdentificationPopulationState next = state();
     next.identificationFeatureTypeList = types;

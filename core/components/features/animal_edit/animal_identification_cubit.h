@@ -109,6 +109,7 @@ public:
     QCoro::Task<> initialize(std::function<QList<IdentificationFeature>()> currentFeatures = {});
 
 private:
+    QCoro::Task<> readTypes(LoadRun run, std::function<QList<IdentificationFeature>()> currentFeatures);
     std::shared_ptr<const IdentificationFeatureTypeRepository> m_repository;
 };
 

@@ -160,98 +160,100 @@ QCoro::Task<> EditAnimalCubit::loadSpecies()
 
 QCoro::Task<> EditAnimalCubit::initialize()
 {
+    return loadInSteps([this](const LoadRun& run) { return readForm(run); });
+}
+
+QCoro::Task<> EditAnimalCubit::readForm(LoadRun run)
+{
     if (isClosed()) {
         co_return;
     }
-    try {
-        // The three lists are read at the same time; each is applied when it arrives. They swallow
-        // their cancellation, so the lifetime tells whether this holder is still there after them.
-        const std::shared_ptr<HolderLifetime> life = lifetime();
-        QCoro::Task<> coatTypes = loadCoatTypes();
-        QCoro::Task<> featureTypes = loadIdentificationTypes();
-        QCoro::Task<> species = loadSpecies();
-        co_await std::move(coatTypes);
-        co_await std::move(featureTypes);
-        co_await std::move(species);
-        if (!life->open) {
-            co_return;
-        }
+    // The three lists are read at the same time; each is applied when it arrives. They swallow
+    // their cancellation, so the lifetime tells whether this holder is still there after them.
+    const std::shared_ptr<HolderLifetime> life = lifetime();
+    QCoro::Task<> coatTypes = loadCoatTypes();
+    QCoro::Task<> featureTypes = loadIdentificationTypes();
+    QCoro::Task<> species = loadSpecies();
+    co_await std::move(coatTypes);
+    co_await std::move(featureTypes);
+    co_await std::move(species);
+    if (!life->open) {
+        co_return;
+    }
 
-        PatientOwnerPtr owner;
-        if (m_repositories.patientOwners) {
-            PatientOwnerId ownerId = m_patientOwnerId;
-            auto result = co_await guard([&] { return m_repositories.patientOwners->read(std::move(ownerId)); });
-            if (result.isSuccess()) {
-                owner = result.data();
-            }
+    PatientOwnerPtr owner;
+    if (m_repositories.patientOwners) {
+        PatientOwnerId ownerId = m_patientOwnerId;
+        auto result = co_await run.read([&] { return m_repositories.patientOwners->read(std::move(ownerId)); });
+        if (result.isSuccess()) {
+            owner = result.data();
         }
-        change([&](EditAnimalState& s) { s.patientOwner = owner; });
+    }
+    change([&](EditAnimalState& s) { s.patientOwner = owner; });
 
-        if (!m_animalId) {
-            EditAnimalState ready = state();
-            ready.isLoading = false;
-            ready.isEditing = false;
-            ready.weights = QList<AnimalWeightField>{defaultWeightRow()};
-            recordAndEmit(std::move(ready));
-            co_return;
-        }
-
-        Result<PatientPtr> result = Result<PatientPtr>::failure(missing("no patient repository"));
-        if (m_repositories.patients) {
-            TypedAnimalId id = *m_animalId;
-            result = co_await guard([&] { return m_repositories.patients->read(std::move(id)); });
-        }
-        if (result.isFailure() || !result.data()) {
-            const FailurePtr failure = result.isFailure() ? result.failure() : missing("no patient read");
-            logError(QStringLiteral("Failed to fetch animal ") + m_animalId->value(), failure);
-            change([&](EditAnimalState& s) {
-                s.error = failure;
-                s.isLoading = false;
-            });
-            co_return;
-        }
-        const PatientPtr patient = result.data();
+    if (!m_animalId) {
         EditAnimalState ready = state();
         ready.isLoading = false;
-        ready.isEditing = true;
-        ready.name = patient->name();
-        ready.speciesReference = patient->speciesReference();
-        ready.breedReference = patient->breedReference();
-        ready.breedType = patient->breedType();
-        ready.isFoodAnimal = patient->isFoodAnimal();
-        ready.identificationFeatures = patient->identificationFeatures();
-        ready.medicalNotes = patient->medicalNotes();
-        if (const auto* animal = dynamic_cast<const Animal*>(patient.get())) {
-            QList<AnimalWeightField> rows;
-            m_storedWeights = animal->weights();
-            for (const AnimalWeight& weight : animal->weights()) {
-                rows.append(AnimalWeightField::fromAnimalWeight(weight));
-            }
-            if (state().shouldAddWeight || animal->weights().isEmpty()) {
-                rows.append(defaultWeightRow());
-            }
-            ready.animalType = AnimalType::single;
-            ready.officialName = animal->officialName();
-            ready.lineageName = animal->lineageName();
-            ready.birthday = formattedDay(animal->birthday());
-            ready.isBirthdayEstimated = animal->isBirthdayEstimated();
-            ready.weights = rows;
-            ready.coatOfHairReference = animal->coatOfHairReference();
-            ready.hairColor = animal->hairColor();
-            ready.genderReference = animal->genderReference();
-            ready.pimsSpecies = animal->pimsSpecies();
-            ready.pimsBreed = animal->pimsBreed();
-            ready.pimsGenderReference = animal->pimsGenderReference();
-        } else if (const auto* liveStock = dynamic_cast<const LiveStock*>(patient.get())) {
-            ready.animalType = AnimalType::liveStock;
-            if (liveStock->stablingDate()) {
-                ready.stablingDate = formattedDay(*liveStock->stablingDate());
-            }
-            ready.averageWeight = liveStock->averageWeight();
-        }
+        ready.isEditing = false;
+        ready.weights = QList<AnimalWeightField>{defaultWeightRow()};
         recordAndEmit(std::move(ready));
-    } catch (const OperationCancelled&) {
+        co_return;
     }
+
+    Result<PatientPtr> result = Result<PatientPtr>::failure(missing("no patient repository"));
+    if (m_repositories.patients) {
+        TypedAnimalId id = *m_animalId;
+        result = co_await run.read([&] { return m_repositories.patients->read(std::move(id)); });
+    }
+    if (result.isFailure() || !result.data()) {
+        const FailurePtr failure = result.isFailure() ? result.failure() : missing("no patient read");
+        logError(QStringLiteral("Failed to fetch animal ") + m_animalId->value(), failure);
+        change([&](EditAnimalState& s) {
+            s.error = failure;
+            s.isLoading = false;
+        });
+        co_return;
+    }
+    const PatientPtr patient = result.data();
+    EditAnimalState ready = state();
+    ready.isLoading = false;
+    ready.isEditing = true;
+    ready.name = patient->name();
+    ready.speciesReference = patient->speciesReference();
+    ready.breedReference = patient->breedReference();
+    ready.breedType = patient->breedType();
+    ready.isFoodAnimal = patient->isFoodAnimal();
+    ready.identificationFeatures = patient->identificationFeatures();
+    ready.medicalNotes = patient->medicalNotes();
+    if (const auto* animal = dynamic_cast<const Animal*>(patient.get())) {
+        QList<AnimalWeightField> rows;
+        m_storedWeights = animal->weights();
+        for (const AnimalWeight& weight : animal->weights()) {
+            rows.append(AnimalWeightField::fromAnimalWeight(weight));
+        }
+        if (state().shouldAddWeight || animal->weights().isEmpty()) {
+            rows.append(defaultWeightRow());
+        }
+        ready.animalType = AnimalType::single;
+        ready.officialName = animal->officialName();
+        ready.lineageName = animal->lineageName();
+        ready.birthday = formattedDay(animal->birthday());
+        ready.isBirthdayEstimated = animal->isBirthdayEstimated();
+        ready.weights = rows;
+        ready.coatOfHairReference = animal->coatOfHairReference();
+        ready.hairColor = animal->hairColor();
+        ready.genderReference = animal->genderReference();
+        ready.pimsSpecies = animal->pimsSpecies();
+        ready.pimsBreed = animal->pimsBreed();
+        ready.pimsGenderReference = animal->pimsGenderReference();
+    } else if (const auto* liveStock = dynamic_cast<const LiveStock*>(patient.get())) {
+        ready.animalType = AnimalType::liveStock;
+        if (liveStock->stablingDate()) {
+            ready.stablingDate = formattedDay(*liveStock->stablingDate());
+        }
+        ready.averageWeight = liveStock->averageWeight();
+    }
+    recordAndEmit(std::move(ready));
 }
 
 PatientPtr EditAnimalCubit::buildPatient(bool isCreate) const
@@ -315,6 +317,8 @@ PatientPtr EditAnimalCubit::buildPatient(bool isCreate) const
     return Patient::build(std::move(a));
 }
 
+// No load(): the caller awaits its answer, which load() does not give; its calls are
+// awaited through guard().
 QCoro::Task<Result<PatientId>> EditAnimalCubit::save(bool isCreate)
 {
     if (isClosed()) {

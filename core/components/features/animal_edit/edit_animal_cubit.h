@@ -68,6 +68,7 @@ public:
     const std::optional<EditAnimalState>& initialState() const { return m_initialState; }
 
 private:
+    QCoro::Task<> readForm(LoadRun run);
     QCoro::Task<> loadCoatTypes();
     QCoro::Task<> loadIdentificationTypes();
     QCoro::Task<> loadSpecies();

@@ -76,6 +76,8 @@ void BoxConfigurationCubit::emitFailure(FailurePtr failure)
     emitState(std::move(next));
 }
 
+// No load(): the stepper awaits the answer (may it go on), which load() does not give, and the two
+// checks end with the first that fails; they are awaited through guard() here.
 QCoro::Task<bool> BoxConfigurationCubit::validate()
 {
     if (!isFormValid()) {

@@ -76,6 +76,8 @@ std::optional<BoxConfig> CreateBoxCubit::boxConfig() const
     return config;
 }
 
+// No load(): a save beside the holder's read, which load() would make drop that read's answer;
+// its calls are awaited through guard().
 QCoro::Task<> CreateBoxCubit::createBox()
 {
     CreateBoxState loading = state();

@@ -238,7 +238,7 @@ CreateBoxPage::CreateBoxPage(TenantId tenantId, BoxDialogDependencies dependenci
     scope->provide<BoxConfigurationCubit>(m_configuration);
     scope->provide<NetworkLanguageSettingsCubit>(m_network);
     if (repositories.boxLanguages && repositories.boxTimezones && repositories.countries) {
-        m_network->initialize();
+        m_network->start(m_network->initialize());
     }
     m_view = new CreateBoxView(m_cubit, m_configuration, m_network, this);
     bareColumn(this)->addWidget(m_view);

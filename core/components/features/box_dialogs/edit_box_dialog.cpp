@@ -215,7 +215,7 @@ EditBoxPage::EditBoxPage(TenantId tenantId, BoxSerialNumber serialNumber, BoxDia
 
     buildFrom<EditBoxState>(*m_cubit, this, [this](const EditBoxState& state) { onState(state); });
     if (m_repositories.isComplete()) {
-        m_cubit->initialize();
+        m_cubit->start(m_cubit->initialize());
     }
 }
 

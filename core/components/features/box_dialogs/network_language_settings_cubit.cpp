@@ -116,31 +116,31 @@ NetworkLanguageSettingsCubit::NetworkLanguageSettingsCubit(std::shared_ptr<BoxLa
 
 QCoro::Task<> NetworkLanguageSettingsCubit::initialize()
 {
+    return loadInSteps([this](const LoadRun& run) { return readLists(run); });
+}
+
+QCoro::Task<> NetworkLanguageSettingsCubit::readLists(LoadRun run)
+{
     NetworkLanguageSettingsState loading = state();
     loading.isLoading = true;
     emitState(std::move(loading));
     const auto countryRepository = m_countries;
     const auto languageRepository = m_boxLanguages;
     const auto timezoneRepository = m_boxTimezones;
-    try {
-        // All three start before any is awaited.
-        QCoro::Task<Result<QList<CountryEntity>>> countriesCall =
-            guard([&] { return countryRepository->readAll(true); });
-        QCoro::Task<Result<QList<BoxLanguageEntity>>> languagesCall =
-            guard([&] { return languageRepository->readAll(); });
-        QCoro::Task<Result<QList<BoxTimezone>>> timezonesCall = guard([&] { return timezoneRepository->readAll(); });
-        const Result<QList<CountryEntity>> countries = co_await std::move(countriesCall);
-        const Result<QList<BoxLanguageEntity>> languages = co_await std::move(languagesCall);
-        const Result<QList<BoxTimezone>> timezones = co_await std::move(timezonesCall);
-        // The repositories log their failures; an unread list is offered empty.
-        NetworkLanguageSettingsState loaded = state();
-        loaded.isLoading = false;
-        loaded.countries = sortedCountries(dataOrEmpty(countries));
-        loaded.boxLanguages = sortedBoxLanguages(dataOrEmpty(languages));
-        loaded.boxTimezones = sortedBoxTimezones(dataOrEmpty(timezones));
-        emitState(std::move(loaded));
-    } catch (const OperationCancelled&) {
-    }
+    // All three start before any is awaited.
+    auto countriesCall = run.begin([&] { return countryRepository->readAll(true); });
+    auto languagesCall = run.begin([&] { return languageRepository->readAll(); });
+    auto timezonesCall = run.begin([&] { return timezoneRepository->readAll(); });
+    const Result<QList<CountryEntity>> countries = co_await run.read(std::move(countriesCall));
+    const Result<QList<BoxLanguageEntity>> languages = co_await run.read(std::move(languagesCall));
+    const Result<QList<BoxTimezone>> timezones = co_await run.read(std::move(timezonesCall));
+    // The repositories log their failures; an unread list is offered empty.
+    NetworkLanguageSettingsState loaded = state();
+    loaded.isLoading = false;
+    loaded.countries = sortedCountries(dataOrEmpty(countries));
+    loaded.boxLanguages = sortedBoxLanguages(dataOrEmpty(languages));
+    loaded.boxTimezones = sortedBoxTimezones(dataOrEmpty(timezones));
+    emitState(std::move(loaded));
 }
 
 bool NetworkLanguageSettingsCubit::hasDataChangedFor(const NetworkLanguageSettingsState& values) const

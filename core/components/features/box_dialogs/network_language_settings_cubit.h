@@ -83,6 +83,7 @@ public:
     QCoro::Task<> resetFailure() override;
 
 private:
+    QCoro::Task<> readLists(LoadRun run);
     void emitChanged(NetworkLanguageSettingsState next);
     bool hasDataChangedFor(const NetworkLanguageSettingsState& values) const;
 

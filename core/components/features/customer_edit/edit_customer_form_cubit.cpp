@@ -47,98 +47,99 @@ void EditCustomerFormCubit::record(EditCustomerFormState loaded)
 
 QCoro::Task<> EditCustomerFormCubit::initialize()
 {
-    try {
-        // 1. Countries; without them the dialog goes on with an empty choice.
-        QList<CountryEntity> read;
-        if (m_countries) {
-            QCoro::Task<Result<QList<CountryEntity>>> pending = guard([&] { return m_countries->readAll(false); });
-            const Result<QList<CountryEntity>> countries = co_await std::move(pending);
-            if (countries.isSuccess()) {
-                read = countries.data();
+    return loadInSteps([this](const LoadRun& run) { return readForm(run); });
+}
+
+QCoro::Task<> EditCustomerFormCubit::readForm(LoadRun run)
+{
+    // 1. Countries; without them the dialog goes on with an empty choice.
+    QList<CountryEntity> read;
+    if (m_countries) {
+        QCoro::Task<Result<QList<CountryEntity>>> pending = run.read([&] { return m_countries->readAll(false); });
+        const Result<QList<CountryEntity>> countries = co_await std::move(pending);
+        if (countries.isSuccess()) {
+            read = countries.data();
+        }
+    }
+    change([&](EditCustomerFormState& s) { s.countries = sortedCountries(read); });
+
+    // 2. The practice's country preselects the address's country.
+    Result<TenantTenant> tenant = missingRepository<TenantTenant>();
+    if (m_tenants) {
+        QCoro::Task<Result<TenantTenant>> pending = run.read([&] { return m_tenants->readCurrentTenant(); });
+        tenant = co_await std::move(pending);
+    }
+    if (tenant.isFailure()) {
+        change([&](EditCustomerFormState& s) { s.error = tenant.failure(); });
+    } else {
+        // Looked up in the list as read, so this country's states keep the order they came in.
+        const CountryReference& wanted = tenant.data().address.country;
+        const auto found =
+            std::find_if(read.cbegin(), read.cend(), [&](const CountryEntity& c) { return c.reference == wanted; });
+        // Still loading while a customer is to be read: a form built before its contact rows
+        // arrive would show them empty and hand its empty rows back as the customer's.
+        change([&](EditCustomerFormState& s) {
+            if (found != read.cend()) {
+                s.country = *found;
             }
-        }
-        change([&](EditCustomerFormState& s) { s.countries = sortedCountries(read); });
+        });
+    }
 
-        // 2. The practice's country preselects the address's country.
-        Result<TenantTenant> tenant = missingRepository<TenantTenant>();
-        if (m_tenants) {
-            QCoro::Task<Result<TenantTenant>> pending = guard([&] { return m_tenants->readCurrentTenant(); });
-            tenant = co_await std::move(pending);
-        }
-        if (tenant.isFailure()) {
-            change([&](EditCustomerFormState& s) { s.error = tenant.failure(); });
-        } else {
-            // Looked up in the list as read, so this country's states keep the order they came in.
-            const CountryReference& wanted = tenant.data().address.country;
-            const auto found =
-                std::find_if(read.cbegin(), read.cend(), [&](const CountryEntity& c) { return c.reference == wanted; });
-            // Still loading while a customer is to be read: a form built before its contact rows
-            // arrive would show them empty and hand its empty rows back as the customer's.
-            change([&](EditCustomerFormState& s) {
-                if (found != read.cend()) {
-                    s.country = *found;
-                }
-            });
-        }
-
-        if (!m_patientOwnerId) {
-            EditCustomerFormState loaded = state();
-            loaded.isLoading = false;
-            record(std::move(loaded));
-            co_return;
-        }
-
-        // 3. The customer being edited.
-        Result<PatientOwnerPtr> owner = missingRepository<PatientOwnerPtr>();
-        if (m_patientOwners) {
-            const PatientOwnerId id = *m_patientOwnerId;
-            QCoro::Task<Result<PatientOwnerPtr>> pending = guard([&] { return m_patientOwners->read(id); });
-            owner = co_await std::move(pending);
-        }
-        if (owner.isFailure() || !owner.data()) {
-            const FailurePtr failure =
-                owner.isFailure()
-                    ? owner.failure()
-                    : makeFailure<UnknownFailure>(UnknownFailure::kCode, QStringLiteral("Unknown failure: null"));
-            change([&](EditCustomerFormState& s) {
-                s.isLoading = false;
-                s.error = failure;
-            });
-            co_return;
-        }
-        const PatientOwner& customer = *owner.data();
+    if (!m_patientOwnerId) {
         EditCustomerFormState loaded = state();
         loaded.isLoading = false;
-        loaded.initialAnimalIds = customer.animalIds();
-        loaded.customerType = customer.customerType();
-        loaded.firstName = customer.firstName();
-        loaded.lastName = customer.lastName();
-        loaded.title = customer.title();
-        if (customer.salutation() != Salutation::unspecified) {
-            loaded.salutation = customer.salutation();
-        }
-        loaded.city = customer.city();
-        loaded.streetAndNumber = customer.street();
-        loaded.zipCode = customer.zipCode();
-        loaded.countryState = customer.countryState();
-        loaded.emailAddresses = customer.emailAddresses();
-        loaded.phoneNumbers = customer.phoneNumbers();
-        const auto match = std::find_if(loaded.countries.cbegin(), loaded.countries.cend(),
-                                        [&](const CountryEntity& c) { return c.reference == customer.country(); });
-        if (match != loaded.countries.cend()) {
-            loaded.country = *match;
-        } else if (!loaded.countries.isEmpty()) {
-            loaded.country = loaded.countries.first();
-        } // else: no countries were read; the preselected country stays.
-        if (const auto* company = dynamic_cast<const PatientOwnerCompany*>(&customer)) {
-            loaded.addressLine1 = company->companyName();
-            loaded.addressLine2 = company->companyNameAddition1();
-            loaded.addressLine3 = company->companyNameAddition2();
-        }
         record(std::move(loaded));
-    } catch (const OperationCancelled&) {
         co_return;
     }
+
+    // 3. The customer being edited.
+    Result<PatientOwnerPtr> owner = missingRepository<PatientOwnerPtr>();
+    if (m_patientOwners) {
+        const PatientOwnerId id = *m_patientOwnerId;
+        QCoro::Task<Result<PatientOwnerPtr>> pending = run.read([&] { return m_patientOwners->read(id); });
+        owner = co_await std::move(pending);
+    }
+    if (owner.isFailure() || !owner.data()) {
+        const FailurePtr failure =
+            owner.isFailure()
+                ? owner.failure()
+                : makeFailure<UnknownFailure>(UnknownFailure::kCode, QStringLiteral("Unknown failure: null"));
+        change([&](EditCustomerFormState& s) {
+            s.isLoading = false;
+            s.error = failure;
+        });
+        co_return;
+    }
+    const PatientOwner& customer = *owner.data();
+    EditCustomerFormState loaded = state();
+    loaded.isLoading = false;
+    loaded.initialAnimalIds = customer.animalIds();
+    loaded.customerType = customer.customerType();
+    loaded.firstName = customer.firstName();
+    loaded.lastName = customer.lastName();
+    loaded.title = customer.title();
+    if (customer.salutation() != Salutation::unspecified) {
+        loaded.salutation = customer.salutation();
+    }
+    loaded.city = customer.city();
+    loaded.streetAndNumber = customer.street();
+    loaded.zipCode = customer.zipCode();
+    loaded.countryState = customer.countryState();
+    loaded.emailAddresses = customer.emailAddresses();
+    loaded.phoneNumbers = customer.phoneNumbers();
+    const auto match = std::find_if(loaded.countries.cbegin(), loaded.countries.cend(),
+                                    [&](const CountryEntity& c) { return c.reference == customer.country(); });
+    if (match != loaded.countries.cend()) {
+        loaded.country = *match;
+    } else if (!loaded.countries.isEmpty()) {
+        loaded.country = loaded.countries.first();
+    } // else: no countries were read; the preselected country stays.
+    if (const auto* company = dynamic_cast<const PatientOwnerCompany*>(&customer)) {
+        loaded.addressLine1 = company->companyName();
+        loaded.addressLine2 = company->companyNameAddition1();
+        loaded.addressLine3 = company->companyNameAddition2();
+    }
+    record(std::move(loaded));
 }
 
 bool EditCustomerFormCubit::hasDataChanged() const
@@ -238,6 +239,8 @@ void EditCustomerFormCubit::changeEmailAddresses(const QList<EMail>& emailAddres
     change([&](EditCustomerFormState& s) { s.emailAddresses = kept; });
 }
 
+// No load(): the caller awaits its answer, which load() does not give; its calls are
+// awaited through guard().
 QCoro::Task<Result<PatientOwnerId>> EditCustomerFormCubit::saveOrUpdateCustomer()
 {
     change([](EditCustomerFormState& s) { s.isLoading = true; });

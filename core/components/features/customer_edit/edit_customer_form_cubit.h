@@ -97,6 +97,7 @@ public:
     QCoro::Task<Result<PatientOwnerId>> saveOrUpdateCustomer();
 
 private:
+    QCoro::Task<> readForm(LoadRun run);
     template<class Change>
     void change(Change&& apply)
     {

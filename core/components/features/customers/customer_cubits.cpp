@@ -3,7 +3,6 @@
 #include "core/common/logging/log.h"
 #include "core/repositories/patient/domain/patient_repository.h"
 #include "core/repositories/patient_owner/domain/patient_owner_repository.h"
-#include "tulm_api/failures/grpc_failure.h"
 #include "tulm_api/failures/unknown_failure.h"
 
 namespace movra {
@@ -13,6 +12,16 @@ namespace {
 FailurePtr missingRepository()
 {
     return makeFailure<UnknownFailure>(UnknownFailure::kCode, QStringLiteral("Unknown failure: no repository"));
+}
+
+// What an entry shows of its read: the entity, or the failure (a missing entity among them).
+template<class State, class Answer>
+State entryStateOf(const Answer& result)
+{
+    if (result.isSuccess() && result.data()) {
+        return State::loaded(result.data());
+    }
+    return State::error(result.isSuccess() ? missingRepository() : result.failure());
 }
 
 } // namespace
@@ -41,26 +50,20 @@ QCoro::Task<> CustomerCubit::loadCustomer(std::optional<ChangedBy> changedBy)
     const PatientOwnerId id = m_id;
     co_await load(
         CustomerState::loading(), [&] { return m_repository->read(id); },
-        [changedBy](const Result<PatientOwnerPtr>& result) {
-            if (result.isSuccess() && result.data()) {
-                return CustomerState::loaded(result.data());
-            }
-            const FailurePtr failure = result.isSuccess() ? missingRepository() : result.failure();
-            // Gone after a change another client made: deleted, not an error.
-            if (changedBy && std::dynamic_pointer_cast<const GrpcEntityNotFoundFailure>(failure)) {
-                return CustomerState::deleted();
-            }
-            return CustomerState::error(failure);
-        });
+        entryStateOf<CustomerState, Result<PatientOwnerPtr>>, notFoundAfter(changedBy.has_value()),
+        &CustomerState::deleted);
+}
+
+void CustomerCubit::start(QCoro::Task<> task)
+{
+    detach(std::move(task), [](FailurePtr failure) { return CustomerState::error(std::move(failure)); });
 }
 
 void CustomerCubit::refresh(const ChangeEvent& event)
 {
     switch (event.changeType()) {
     case ChangeType::created:
-    case ChangeType::updated:
-        detach(loadCustomer(event.changedBy()), [](FailurePtr failure) { return CustomerState::error(failure); });
-        break;
+    case ChangeType::updated: start(loadCustomer(event.changedBy())); break;
     case ChangeType::deleted:
         supersedeLoad(); // a read still under way must not bring the customer back
         emitState(CustomerState::deleted());
@@ -77,7 +80,7 @@ AnimalCubit::AnimalCubit(TypedAnimalId id, std::shared_ptr<const PatientReposito
 {
 }
 
-QCoro::Task<> AnimalCubit::loadAnimal()
+QCoro::Task<> AnimalCubit::loadAnimal(std::optional<ChangedBy> changedBy)
 {
     if (!m_repository) {
         emitState(AnimalState::error(missingRepository()));
@@ -85,13 +88,13 @@ QCoro::Task<> AnimalCubit::loadAnimal()
     }
     const TypedAnimalId id = m_id;
     co_await load(
-        AnimalState::loading(), [&] { return m_repository->read(id); },
-        [](const Result<PatientPtr>& result) {
-            if (result.isSuccess() && result.data()) {
-                return AnimalState::loaded(result.data());
-            }
-            return AnimalState::error(result.isSuccess() ? missingRepository() : result.failure());
-        });
+        AnimalState::loading(), [&] { return m_repository->read(id); }, entryStateOf<AnimalState, Result<PatientPtr>>,
+        notFoundAfter(changedBy.has_value()), &AnimalState::deleted);
+}
+
+void AnimalCubit::start(QCoro::Task<> task)
+{
+    detach(std::move(task), [](FailurePtr failure) { return AnimalState::error(std::move(failure)); });
 }
 
 } // namespace movra

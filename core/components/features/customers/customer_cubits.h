@@ -52,16 +52,20 @@ public:
     // mean that the customer was deleted.
     QCoro::Task<> loadCustomer(std::optional<ChangedBy> changedBy = std::nullopt);
     void refresh(const ChangeEvent& event);
+    // Runs a load nobody awaits (the entry's own reads): an exception it ends with is logged and
+    // shown as the failed entry.
+    void start(QCoro::Task<> task);
 
 private:
     PatientOwnerId m_id;
     std::shared_ptr<const PatientOwnerRepository> m_repository;
 };
 
-// What one animal of a customer entry shows.
+// What one animal of a customer entry shows: loading, the animal as read, the failed read, or
+// that the animal is gone (a re-read after its change event found nothing).
 struct AnimalState
 {
-    enum class Kind { loading, loaded, error };
+    enum class Kind { loading, loaded, error, deleted };
 
     Kind kind = Kind::loading;
     PatientPtr patient;
@@ -70,6 +74,7 @@ struct AnimalState
     static AnimalState loading() { return {}; }
     static AnimalState loaded(PatientPtr patient) { return {Kind::loaded, std::move(patient), nullptr}; }
     static AnimalState error(FailurePtr failure) { return {Kind::error, nullptr, std::move(failure)}; }
+    static AnimalState deleted() { return {Kind::deleted, nullptr, nullptr}; }
 
     bool operator==(const AnimalState& other) const
     {
@@ -84,7 +89,11 @@ public:
     AnimalCubit(TypedAnimalId id, std::shared_ptr<const PatientRepository> repository, QObject* parent = nullptr);
 
     const TypedAnimalId& animalId() const { return m_id; }
-    QCoro::Task<> loadAnimal();
+    // `changedBy` is given when the read follows a change event of the animal: only then does "not
+    // found" mean that the animal was deleted.
+    QCoro::Task<> loadAnimal(std::optional<ChangedBy> changedBy = std::nullopt);
+    // As CustomerCubit::start.
+    void start(QCoro::Task<> task);
 
 private:
     TypedAnimalId m_id;

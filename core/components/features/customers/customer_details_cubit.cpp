@@ -125,6 +125,12 @@ QCoro::Task<CustomerDetailsRead> readCustomerDetails(std::shared_ptr<const Patie
     co_return read;
 }
 
+// Only the customer's own "not found" can mean that the customer was deleted.
+bool isEntityNotFound(const CustomerDetailsRead& read)
+{
+    return read.ownerFailed && std::dynamic_pointer_cast<const GrpcEntityNotFoundFailure>(read.failure);
+}
+
 } // namespace
 
 QCoro::Task<> CustomerDetailsCubit::loadCustomerDetails(std::optional<QString> activeId,
@@ -144,7 +150,7 @@ QCoro::Task<> CustomerDetailsCubit::loadCustomerDetails(std::optional<QString> a
     }
     co_await load(
         std::move(loading), [&] { return readCustomerDetails(m_owners, m_patients, m_id); },
-        [this, changedBy](CustomerDetailsRead read) {
+        [this](CustomerDetailsRead read) {
             if (read.failure && !read.ownerFailed) {
                 logError(QStringLiteral("Could not load Patient"), ErrorPtr(read.failure),
                          QStringLiteral("CustomerDetailsCubit"));
@@ -152,12 +158,7 @@ QCoro::Task<> CustomerDetailsCubit::loadCustomerDetails(std::optional<QString> a
             if (read.failure) {
                 // The earlier customer and animals stay; the load counts as unfinished.
                 CustomerDetailsState failed = state();
-                if (read.ownerFailed && changedBy &&
-                    std::dynamic_pointer_cast<const GrpcEntityNotFoundFailure>(read.failure)) {
-                    failed.deletedBy = changedBy;
-                } else {
-                    failed.failure = read.failure;
-                }
+                failed.failure = read.failure;
                 return failed;
             }
             CustomerDetailsState loaded;
@@ -166,7 +167,23 @@ QCoro::Task<> CustomerDetailsCubit::loadCustomerDetails(std::optional<QString> a
             loaded.patients = std::move(read.patients);
             loaded.isLoading = false;
             return loaded;
+        },
+        notFoundAfter(changedBy.has_value()),
+        [this, changedBy] {
+            CustomerDetailsState deleted = state();
+            deleted.deletedBy = changedBy;
+            return deleted;
         });
+}
+
+void CustomerDetailsCubit::start(QCoro::Task<> task)
+{
+    detach(std::move(task), [this](FailurePtr failure) {
+        CustomerDetailsState failed = state();
+        failed.isLoading = false;
+        failed.failure = std::move(failure);
+        return failed;
+    });
 }
 
 void CustomerDetailsCubit::changeActiveId(const QString& id)
@@ -180,14 +197,7 @@ void CustomerDetailsCubit::refresh(const ChangeEvent& event)
 {
     switch (event.changeType()) {
     case ChangeType::created:
-    case ChangeType::updated:
-        detach(loadCustomerDetails(std::nullopt, event.changedBy()), [this](FailurePtr failure) {
-            CustomerDetailsState failed = state();
-            failed.isLoading = false;
-            failed.failure = std::move(failure);
-            return failed;
-        });
-        break;
+    case ChangeType::updated: start(loadCustomerDetails(std::nullopt, event.changedBy())); break;
     case ChangeType::deleted: {
         CustomerDetailsState next = state();
         next.deletedBy = event.changedBy();

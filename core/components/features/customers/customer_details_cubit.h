@@ -54,6 +54,9 @@ public:
                                       std::optional<ChangedBy> changedBy = std::nullopt);
     void changeActiveId(const QString& id);
     void refresh(const ChangeEvent& event);
+    // Runs a load nobody awaits (the page's reads): an exception it ends with is logged and shown
+    // as the failure.
+    void start(QCoro::Task<> task);
 
 private:
     PatientOwnerId m_id;

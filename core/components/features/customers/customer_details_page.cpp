@@ -571,7 +571,7 @@ CustomerDetailsView::CustomerDetailsView(CustomerDetailsCubit* cubit, const Cust
     // Only another client can have deleted the customer while the stream was down.
     followReconnections(dependencies.changeStream, this, [self] {
         if (self && self->m_loaded) {
-            self->m_cubit->loadCustomerDetails(std::nullopt, ChangedBy::otherClient);
+            self->m_cubit->start(self->m_cubit->loadCustomerDetails(std::nullopt, ChangedBy::otherClient));
         }
     });
 }
@@ -655,7 +655,7 @@ CustomerDetailsPage::CustomerDetailsPage(PatientOwnerId patientOwnerId, std::opt
     bareColumn(this);
     m_view = new CustomerDetailsView(m_cubit, dependencies, navigation, this);
     layout()->addWidget(m_view);
-    m_cubit->loadCustomerDetails(std::move(activeId));
+    m_cubit->start(m_cubit->loadCustomerDetails(std::move(activeId)));
 }
 
 CustomerDetailsPage::~CustomerDetailsPage()

@@ -118,12 +118,13 @@ AnimalItem::AnimalItem(TypedAnimalId id, const CustomersDependencies& dependenci
     const QPointer<AnimalItem> self(this);
     followChangeEvents(dependencies.changeStream, this, [self](const ChangeEvent& event) {
         if (self && ChangeEventFilter::forId(self->m_cubit->animalId()).matches(event)) {
-            self->m_cubit->loadAnimal();
+            self->m_cubit->start(self->m_cubit->loadAnimal(event.changedBy()));
         }
     });
+    // Only another client can have deleted the animal while the stream was down.
     followReconnections(dependencies.changeStream, this, [self] {
         if (self) {
-            self->m_cubit->loadAnimal();
+            self->m_cubit->start(self->m_cubit->loadAnimal(ChangedBy::otherClient));
         }
     });
 }
@@ -157,7 +158,7 @@ void AnimalItem::follow(const TypedAnimalId& id)
     });
     // Read before the first build: an answer that is at hand builds the loaded item alone,
     // without a placeholder first.
-    m_cubit->loadAnimal();
+    m_cubit->start(m_cubit->loadAnimal());
     buildFrom<AnimalState>(*m_cubit, this, [this](const AnimalState& state) { rebuild(state); });
 }
 
@@ -385,7 +386,7 @@ CustomerListItemView::CustomerListItemView(CustomerCubit* cubit, const Customers
     // Only another client can have deleted the customer while the stream was down.
     followReconnections(m_dependencies.changeStream, this, [self] {
         if (self && self->m_cubit) {
-            self->m_cubit->loadCustomer(ChangedBy::otherClient);
+            self->m_cubit->start(self->m_cubit->loadCustomer(ChangedBy::otherClient));
         }
     });
 }
@@ -425,7 +426,7 @@ void CustomerListItemView::rebuild(const CustomerState& state)
             state.failure,
             [self] {
                 if (self && self->m_cubit) {
-                    self->m_cubit->loadCustomer();
+                    self->m_cubit->start(self->m_cubit->loadCustomer());
                 }
             },
             this);
@@ -464,7 +465,7 @@ CustomerListItem::CustomerListItem(PatientOwnerId patientOwnerId, const Customer
     bareColumn(this);
     // Read before the view builds: an answer that is at hand builds the loaded entry alone,
     // without a placeholder first.
-    m_cubit->loadCustomer();
+    m_cubit->start(m_cubit->loadCustomer());
     m_view = new CustomerListItemView(m_cubit, dependencies, navigation, std::move(openDetails), this);
     layout()->addWidget(m_view);
 }
@@ -485,7 +486,7 @@ void CustomerListItem::bind(const PatientOwnerId& patientOwnerId)
     m_cubit = new CustomerCubit(patientOwnerId, m_patientOwners, this);
     setFocusKey(this, patientOwnerId.value());
     // Read before the view follows: an answer that is at hand rebinds the shown tile alone.
-    m_cubit->loadCustomer();
+    m_cubit->start(m_cubit->loadCustomer());
     m_view->follow(m_cubit);
     previous->deleteLater();
 }

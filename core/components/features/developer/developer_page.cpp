@@ -67,6 +67,8 @@ QCoro::Task<std::optional<QByteArray>> DeveloperPageCubit::openDialog(QWidget* c
     co_return co_await guard([&] { return m_editImage(context, std::move(image), isCircular); });
 }
 
+// No load(): an action that shows only its failure, and as a load it would drop the answer of a
+// read under way; its calls are awaited through guard().
 QCoro::Task<> DeveloperPageCubit::editLogo(QWidget* context)
 {
     emitState(DeveloperPageState{std::nullopt, state().avatar});
@@ -79,6 +81,7 @@ QCoro::Task<> DeveloperPageCubit::editLogo(QWidget* context)
     }
 }
 
+// No load(), as for the action above: it shows only its failure and must not drop a read's answer.
 QCoro::Task<> DeveloperPageCubit::editAvatar(QWidget* context)
 {
     emitState(DeveloperPageState{state().logo, std::nullopt});
@@ -91,6 +94,7 @@ QCoro::Task<> DeveloperPageCubit::editAvatar(QWidget* context)
     }
 }
 
+// No load(), as for the action above: it shows only its failure and must not drop a read's answer.
 QCoro::Task<> DeveloperPageCubit::reopenLogo(QWidget* context)
 {
     const QPointer<QWidget> page(context);
@@ -104,6 +108,7 @@ QCoro::Task<> DeveloperPageCubit::reopenLogo(QWidget* context)
     }
 }
 
+// No load(), as for the action above: it shows only its failure and must not drop a read's answer.
 QCoro::Task<> DeveloperPageCubit::reopenAvatar(QWidget* context)
 {
     const QPointer<QWidget> page(context);

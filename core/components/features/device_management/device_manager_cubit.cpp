@@ -28,6 +28,8 @@ QCoro::Task<> DeviceManagerCubit::init()
         });
 }
 
+// No load(): an action that shows only its failure, and as a load it would drop the answer of a
+// read under way; its calls are awaited through guard().
 QCoro::Task<> DeviceManagerCubit::updateBoxVersion(BoxSerialNumber boxSerialNumber)
 {
     DeviceManagerState loading = state();

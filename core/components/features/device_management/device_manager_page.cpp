@@ -238,12 +238,12 @@ DeviceManagerView::DeviceManagerView(DeviceManagerCubit* cubit, TenantId tenantI
         followChangeEvents(changeStream, this, ChangeEventFilter::ofType<BoxSerialNumber>(),
                            [holder](const ChangeEvent&) {
                                if (holder && !holder->isClosed()) {
-                                   holder->init();
+                                   holder->start(holder->init());
                                }
                            });
         followReconnections(changeStream, this, [holder] {
             if (holder && !holder->isClosed()) {
-                holder->init();
+                holder->start(holder->init());
             }
         });
     }
@@ -279,7 +279,7 @@ void DeviceManagerView::rebuild(const DeviceManagerState& state)
         const QPointer<DeviceManagerCubit> holder(m_cubit);
         next = new DeviceManagerErrorView(state.failure, [holder] {
             if (holder && !holder->isClosed()) {
-                holder->init();
+                holder->start(holder->init());
             }
         });
     } else {
@@ -322,7 +322,7 @@ DeviceManagerPage::DeviceManagerPage(DeviceManagerActions actions, LabDevicesDep
     // A grid container without outer padding around the view.
     bareColumn(this)->addWidget(new GridContainer(m_view, GridPadding{}, this));
     if (labDevices.boxes) {
-        m_cubit->init();
+        m_cubit->start(m_cubit->init());
     } else {
         logWarning(QStringLiteral("No box repository above the device manager"), QStringLiteral("DeviceManagerPage"));
     }

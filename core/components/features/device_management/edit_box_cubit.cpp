@@ -77,6 +77,11 @@ EditBoxCubit::EditBoxCubit(std::shared_ptr<CountryRepository> countries,
 
 QCoro::Task<> EditBoxCubit::initialize()
 {
+    return loadInSteps([this](const LoadRun& run) { return readBox(run); });
+}
+
+QCoro::Task<> EditBoxCubit::readBox(LoadRun run)
+{
     const auto countryRepository = m_countries;
     const auto languageRepository = m_boxLanguages;
     const auto timezoneRepository = m_boxTimezones;
@@ -85,57 +90,53 @@ QCoro::Task<> EditBoxCubit::initialize()
     EditBoxState loading = state();
     loading.isLoading = true;
     emitState(loading);
-    try {
-        // All four start before any is awaited.
-        auto countriesTask = owned([&] { return countryRepository->readAll(false); });
-        auto languagesTask = owned([&] { return languageRepository->readAll(); });
-        auto timezonesTask = owned([&] { return timezoneRepository->readAll(); });
-        auto boxTask = owned([&] { return boxRepository->read(serialNumber); });
-        Result<QList<CountryEntity>> countries = co_await guard(std::move(countriesTask));
-        Result<QList<BoxLanguageEntity>> languages = co_await guard(std::move(languagesTask));
-        Result<QList<BoxTimezone>> timezones = co_await guard(std::move(timezonesTask));
-        const Result<Box> box = co_await guard(std::move(boxTask));
+    // All four start before any is awaited.
+    auto countriesTask = run.begin([&] { return countryRepository->readAll(false); });
+    auto languagesTask = run.begin([&] { return languageRepository->readAll(); });
+    auto timezonesTask = run.begin([&] { return timezoneRepository->readAll(); });
+    auto boxTask = run.begin([&] { return boxRepository->read(serialNumber); });
+    Result<QList<CountryEntity>> countries = co_await run.read(std::move(countriesTask));
+    Result<QList<BoxLanguageEntity>> languages = co_await run.read(std::move(languagesTask));
+    Result<QList<BoxTimezone>> timezones = co_await run.read(std::move(timezonesTask));
+    const Result<Box> box = co_await run.read(std::move(boxTask));
 
-        const FailurePtr failures[] = {countries.failure(), languages.failure(), timezones.failure(), box.failure()};
-        bool anyFailed = false;
-        for (const FailurePtr& failure : failures) {
-            if (failure) {
-                anyFailed = true;
-                EditBoxState failed = state();
-                failed.isLoading = false;
-                failed.failure = failure;
-                emitState(failed);
-            }
-        }
-        if (anyFailed) {
+    const FailurePtr failures[] = {countries.failure(), languages.failure(), timezones.failure(), box.failure()};
+    bool anyFailed = false;
+    for (const FailurePtr& failure : failures) {
+        if (failure) {
+            anyFailed = true;
             EditBoxState failed = state();
             failed.isLoading = false;
-            failed.failure = missingValuesFailure();
+            failed.failure = failure;
             emitState(failed);
-            co_return;
         }
-        QList<CountryEntity> sortedCountries = countries.data();
-        for (CountryEntity& country : sortedCountries) {
-            QList<CountryStateReference> states =
-                country.countryStateReferences.value_or(QList<CountryStateReference>{});
-            std::stable_sort(states.begin(), states.end(),
-                             [](const auto& a, const auto& b) { return a.compareLexicalTo(b) < 0; });
-            country.countryStateReferences = states;
-        }
-        sortByName(sortedCountries);
-        QList<BoxLanguageEntity> sortedLanguages = languages.data();
-        sortByName(sortedLanguages);
-        QList<BoxTimezone> sortedTimezones = timezones.data();
-        sortByName(sortedTimezones);
-        EditBoxState loaded = state();
-        loaded.isLoading = false;
-        loaded.box = box.data();
-        loaded.countries = sortedCountries;
-        loaded.boxLanguages = sortedLanguages;
-        loaded.boxTimezones = sortedTimezones;
-        emitState(loaded);
-    } catch (const OperationCancelled&) {
     }
+    if (anyFailed) {
+        EditBoxState failed = state();
+        failed.isLoading = false;
+        failed.failure = missingValuesFailure();
+        emitState(failed);
+        co_return;
+    }
+    QList<CountryEntity> sortedCountries = countries.data();
+    for (CountryEntity& country : sortedCountries) {
+        QList<CountryStateReference> states = country.countryStateReferences.value_or(QList<CountryStateReference>{});
+        std::stable_sort(states.begin(), states.end(),
+                         [](const auto& a, const auto& b) { return a.compareLexicalTo(b) < 0; });
+        country.countryStateReferences = states;
+    }
+    sortByName(sortedCountries);
+    QList<BoxLanguageEntity> sortedLanguages = languages.data();
+    sortByName(sortedLanguages);
+    QList<BoxTimezone> sortedTimezones = timezones.data();
+    sortByName(sortedTimezones);
+    EditBoxState loaded = state();
+    loaded.isLoading = false;
+    loaded.box = box.data();
+    loaded.countries = sortedCountries;
+    loaded.boxLanguages = sortedLanguages;
+    loaded.boxTimezones = sortedTimezones;
+    emitState(loaded);
 }
 
 std::optional<BoxConfig> EditBoxCubit::configOf(const EditBoxValues& values) const
@@ -159,6 +160,8 @@ std::optional<BoxConfig> EditBoxCubit::configOf(const EditBoxValues& values) con
     return config;
 }
 
+// No load(): a save beside the holder's read, which load() would make drop that read's answer;
+// its calls are awaited through guard().
 QCoro::Task<> EditBoxCubit::updateBox(EditBoxValues values)
 {
     const std::optional<BoxConfig> config = configOf(values);
@@ -180,6 +183,7 @@ QCoro::Task<> EditBoxCubit::updateBox(EditBoxValues values)
     }
 }
 
+// No load(), as for the save above: a write beside the holder's read, whose answer it must not drop.
 QCoro::Task<> EditBoxCubit::deleteBox()
 {
     const auto boxRepository = m_boxes;

@@ -66,6 +66,7 @@ public:
     std::optional<BoxConfig> configOf(const EditBoxValues& values) const;
 
 private:
+    QCoro::Task<> readBox(LoadRun run);
     void finish(const Result<BoxSerialNumber>& result);
 
     std::shared_ptr<CountryRepository> m_countries;

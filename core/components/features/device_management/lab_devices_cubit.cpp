@@ -1,7 +1,5 @@
 #include "core/components/features/device_management/lab_devices_cubit.h"
 
-#include "tulm_api/failures/grpc_failure.h"
-
 #include <ostream>
 
 namespace movra {
@@ -15,37 +13,43 @@ LabDevicesCubit::LabDevicesCubit(BoxSerialNumber serialNumber, std::shared_ptr<L
 {
 }
 
+namespace {
+
+struct LabDevicesRead
+{
+    QList<LabDeviceId> ids;
+    Box box;
+};
+
+// One chain, so that the box's read, begun once the identifiers have answered, is the load's own.
+QCoro::Task<Result<LabDevicesRead>> readLabDevices(std::shared_ptr<LabDeviceRepository> labDevices,
+                                                   std::shared_ptr<BoxRepository> boxes, BoxSerialNumber serialNumber)
+{
+    const Result<QList<LabDeviceId>> ids = co_await labDevices->readLabDeviceIds(serialNumber);
+    if (ids.isFailure()) {
+        co_return Result<LabDevicesRead>::failure(ids.failure());
+    }
+    const Result<Box> box = co_await boxes->read(serialNumber);
+    if (box.isFailure()) {
+        co_return Result<LabDevicesRead>::failure(box.failure());
+    }
+    co_return Result<LabDevicesRead>::success(LabDevicesRead{ids.data(), box.data()});
+}
+
+} // namespace
+
 QCoro::Task<> LabDevicesCubit::fetch()
 {
-    const quint64 generation = ++m_generation;
-    const auto labDevices = m_labDevices;
-    const auto boxes = m_boxes;
-    const BoxSerialNumber serialNumber = m_serialNumber;
     LabDevicesState loading = state();
     loading.isLoading = true;
-    emitState(std::move(loading));
-    try {
-        const Result<QList<LabDeviceId>> ids =
-            co_await guard([&] { return labDevices->readLabDeviceIds(serialNumber); });
-        if (generation != m_generation) {
-            co_return;
-        }
-        if (ids.isFailure()) {
-            emitState(LabDevicesState{false, ids.failure(), std::nullopt, std::nullopt});
-            co_return;
-        }
-        const Result<Box> box = co_await guard([&] { return boxes->read(serialNumber); });
-        if (generation != m_generation) {
-            co_return;
-        }
-        if (box.isFailure()) {
-            emitState(LabDevicesState{false, box.failure(), std::nullopt, std::nullopt});
-            co_return;
-        }
-        emitState(LabDevicesState{false, nullptr, ids.data(), box.data()});
-    } catch (const OperationCancelled&) {
-        // Closed meanwhile: the answer has no one to go to.
-    }
+    co_await load(
+        std::move(loading), [&] { return readLabDevices(m_labDevices, m_boxes, m_serialNumber); },
+        [](const Result<LabDevicesRead>& read) {
+            if (read.isFailure()) {
+                return LabDevicesState{false, read.failure(), std::nullopt, std::nullopt};
+            }
+            return LabDevicesState{false, nullptr, read.data().ids, read.data().box};
+        });
 }
 
 void PrintTo(const LabDeviceState& state, std::ostream* out)
@@ -79,25 +83,26 @@ QCoro::Task<> LabDeviceCubit::read(bool causedByChangeEvent)
     loading.isLoading = true;
     co_await load(
         std::move(loading), [&] { return labDevices->read(id); },
-        [this, causedByChangeEvent](const Result<LabDevice>& device) {
+        [this](const Result<LabDevice>& device) {
             LabDeviceState next = state();
             if (next.isDeleted) {
                 return next;
             }
             next.isLoading = false;
             if (device.isFailure()) {
-                const bool notFound = dynamic_cast<const GrpcEntityNotFoundFailure*>(device.failure().get()) != nullptr;
-                if (notFound && causedByChangeEvent) {
-                    next.isDeleted = true;
-                } else {
-                    next.failure = device.failure();
-                }
+                next.failure = device.failure();
             } else {
                 next.labDevice = device.data();
-                next.isDeleted = false;
                 next.failure = nullptr;
             }
             return next;
+        },
+        notFoundAfter(causedByChangeEvent),
+        [this] {
+            LabDeviceState deleted = state();
+            deleted.isLoading = false;
+            deleted.isDeleted = true;
+            return deleted;
         });
 }
 

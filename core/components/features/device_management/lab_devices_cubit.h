@@ -49,7 +49,6 @@ private:
     BoxSerialNumber m_serialNumber;
     std::shared_ptr<LabDeviceRepository> m_labDevices;
     std::shared_ptr<BoxRepository> m_boxes;
-    quint64 m_generation = 0;
 };
 
 // One lab device as its card shows it.

@@ -40,18 +40,15 @@ QCoro::Task<> RemoteBoxAccessCubit::fetch()
     const BoxSerialNumber serialNumber = m_serialNumber;
     RemoteBoxAccessState loading = state();
     loading.isLoading = true;
-    emitState(std::move(loading));
-    try {
-        const Result<RemoteBoxAccessInfo> info =
-            co_await guard([&] { return boxes->readRemoteAccessBoxInformation(serialNumber); });
-        if (info.isFailure()) {
-            emitState(RemoteBoxAccessState{false, info.failure(), std::nullopt});
-        } else {
-            emitState(RemoteBoxAccessState{false, nullptr, info.data()});
-        }
-    } catch (const OperationCancelled&) {
-        // The dialog closed first: the access data is not kept anywhere.
-    }
+    // The dialog may close first: the access data is then not kept anywhere.
+    co_await load(
+        std::move(loading), [&] { return boxes->readRemoteAccessBoxInformation(serialNumber); },
+        [](const Result<RemoteBoxAccessInfo>& info) {
+            if (info.isFailure()) {
+                return RemoteBoxAccessState{false, info.failure(), std::nullopt};
+            }
+            return RemoteBoxAccessState{false, nullptr, info.data()};
+        });
 }
 
 void RemoteBoxAccessCubit::close()

@@ -54,77 +54,77 @@ EditTenantCubit::EditTenantCubit(std::shared_ptr<TenantRepository> tenants,
 
 QCoro::Task<> EditTenantCubit::init()
 {
-    try {
-        change([](EditTenantState& s) { s.isLoading = true; });
+    return loadInSteps([this](const LoadRun& run) { return readTenant(run); });
+}
 
-        QList<CountryEntity> read;
-        if (m_countries) {
-            QCoro::Task<Result<QList<CountryEntity>>> pending = guard([&] { return m_countries->readAll(false); });
-            const Result<QList<CountryEntity>> countries = co_await std::move(pending);
-            if (countries.isSuccess()) {
-                read = countries.data();
-            }
-        }
-        const QList<CountryEntity> sorted = sortedCountries(read);
+QCoro::Task<> EditTenantCubit::readTenant(LoadRun run)
+{
+    change([](EditTenantState& s) { s.isLoading = true; });
 
-        Result<TenantTenant> practice = Result<TenantTenant>::failure(unknown(QStringLiteral("no tenant repository")));
-        if (m_tenants) {
-            const TenantId id = state().tenantId;
-            QCoro::Task<Result<TenantTenant>> pending = guard([&] { return m_tenants->readTenant(id); });
-            practice = co_await std::move(pending);
+    QList<CountryEntity> read;
+    if (m_countries) {
+        QCoro::Task<Result<QList<CountryEntity>>> pending = run.read([&] { return m_countries->readAll(false); });
+        const Result<QList<CountryEntity>> countries = co_await std::move(pending);
+        if (countries.isSuccess()) {
+            read = countries.data();
         }
-        if (practice.isFailure()) {
-            change([&](EditTenantState& s) {
-                s.failure = practice.failure();
-                s.isLoading = false;
-            });
-            co_return;
-        }
-        const TenantTenant tenant = practice.data();
+    }
+    const QList<CountryEntity> sorted = sortedCountries(read);
 
-        // Both images at once; a failed download is shown and leaves its image empty.
-        QCoro::Task<Result<std::optional<QByteArray>>> avatarDownload =
-            guard([&] { return m_download(tenant.avatarLink); });
-        QCoro::Task<Result<std::optional<QByteArray>>> logoDownload =
-            guard([&] { return m_download(tenant.logoLink); });
-        const Result<std::optional<QByteArray>> avatar = co_await std::move(avatarDownload);
-        if (avatar.isFailure()) {
-            change([&](EditTenantState& s) { s.failure = avatar.failure(); });
-        }
-        const Result<std::optional<QByteArray>> logo = co_await std::move(logoDownload);
-        if (logo.isFailure()) {
-            change([&](EditTenantState& s) { s.failure = logo.failure(); });
-        }
-
-        EditTenantState loaded = state();
-        loaded.name = tenant.name;
-        loaded.nameAdditionOne = tenant.nameAdditionOne;
-        loaded.nameAdditionTwo = tenant.nameAdditionTwo;
-        const auto found = std::find_if(sorted.cbegin(), sorted.cend(),
-                                        [&](const CountryEntity& c) { return c.reference == tenant.address.country; });
-        if (found != sorted.cend()) {
-            loaded.country = *found;
-        } else if (!sorted.isEmpty()) {
-            loaded.country = sorted.first();
-        } // else: no countries at all; the default country stays.
-        loaded.streetAndNumber = tenant.address.street;
-        loaded.zipCode = tenant.address.zipCode;
-        loaded.city = tenant.address.city;
-        loaded.emailAddresses = tenant.emailAddresses;
-        loaded.phoneNumbers = tenant.phoneNumbers;
-        loaded.availableCountries = sorted;
-        loaded.countryState = tenant.address.countryState.value_or(nilState());
-        loaded.tenant = tenant;
-        loaded.isLoading = false;
-        loaded.avatar = avatar.isSuccess() ? avatar.data() : std::nullopt;
-        loaded.initialAvatar = loaded.avatar;
-        loaded.logo = logo.isSuccess() ? logo.data() : std::nullopt;
-        loaded.initialLogo = loaded.logo;
-        m_firstState = loaded;
-        emitState(std::move(loaded));
-    } catch (const OperationCancelled&) {
+    Result<TenantTenant> practice = Result<TenantTenant>::failure(unknown(QStringLiteral("no tenant repository")));
+    if (m_tenants) {
+        const TenantId id = state().tenantId;
+        QCoro::Task<Result<TenantTenant>> pending = run.read([&] { return m_tenants->readTenant(id); });
+        practice = co_await std::move(pending);
+    }
+    if (practice.isFailure()) {
+        change([&](EditTenantState& s) {
+            s.failure = practice.failure();
+            s.isLoading = false;
+        });
         co_return;
     }
+    const TenantTenant tenant = practice.data();
+
+    // Both images at once; a failed download is shown and leaves its image empty.
+    QCoro::Task<Result<std::optional<QByteArray>>> avatarDownload =
+        run.read([&] { return m_download(tenant.avatarLink); });
+    QCoro::Task<Result<std::optional<QByteArray>>> logoDownload = run.read([&] { return m_download(tenant.logoLink); });
+    const Result<std::optional<QByteArray>> avatar = co_await std::move(avatarDownload);
+    if (avatar.isFailure()) {
+        change([&](EditTenantState& s) { s.failure = avatar.failure(); });
+    }
+    const Result<std::optional<QByteArray>> logo = co_await std::move(logoDownload);
+    if (logo.isFailure()) {
+        change([&](EditTenantState& s) { s.failure = logo.failure(); });
+    }
+
+    EditTenantState loaded = state();
+    loaded.name = tenant.name;
+    loaded.nameAdditionOne = tenant.nameAdditionOne;
+    loaded.nameAdditionTwo = tenant.nameAdditionTwo;
+    const auto found = std::find_if(sorted.cbegin(), sorted.cend(),
+                                    [&](const CountryEntity& c) { return c.reference == tenant.address.country; });
+    if (found != sorted.cend()) {
+        loaded.country = *found;
+    } else if (!sorted.isEmpty()) {
+        loaded.country = sorted.first();
+    } // else: no countries at all; the default country stays.
+    loaded.streetAndNumber = tenant.address.street;
+    loaded.zipCode = tenant.address.zipCode;
+    loaded.city = tenant.address.city;
+    loaded.emailAddresses = tenant.emailAddresses;
+    loaded.phoneNumbers = tenant.phoneNumbers;
+    loaded.availableCountries = sorted;
+    loaded.countryState = tenant.address.countryState.value_or(nilState());
+    loaded.tenant = tenant;
+    loaded.isLoading = false;
+    loaded.avatar = avatar.isSuccess() ? avatar.data() : std::nullopt;
+    loaded.initialAvatar = loaded.avatar;
+    loaded.logo = logo.isSuccess() ? logo.data() : std::nullopt;
+    loaded.initialLogo = loaded.logo;
+    m_firstState = loaded;
+    emitState(std::move(loaded));
 }
 
 bool EditTenantCubit::hasDataChanged() const
@@ -222,6 +222,8 @@ QCoro::Task<FailurePtr> EditTenantCubit::imageStep(bool isAvatar)
     co_return failure;
 }
 
+// No load(): a save beside the holder's read, which load() would make drop that read's answer;
+// its calls are awaited through guard().
 QCoro::Task<> EditTenantCubit::updateTenant()
 {
     if (m_saving || !m_tenants) {

@@ -93,6 +93,7 @@ public:
     QCoro::Task<> updateTenant();
 
 private:
+    QCoro::Task<> readTenant(LoadRun run);
     template<class Change>
     void change(Change&& apply)
     {

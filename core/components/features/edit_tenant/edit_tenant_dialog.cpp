@@ -281,7 +281,7 @@ EditTenantPage::EditTenantPage(TenantId tenantId, EditTenantDependencies depende
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new EditTenantView(*m_cubit, std::move(dependencies.editImage), this);
     layout->addWidget(new BlocFailureListener<EditTenantCubit>(m_view, this));
-    m_cubit->init();
+    m_cubit->start(m_cubit->init());
 }
 
 EditTenantPage::~EditTenantPage()

@@ -29,46 +29,47 @@ EditUserCubit::EditUserCubit(std::shared_ptr<MovraUserRepository> users, std::op
 
 QCoro::Task<> EditUserCubit::initialize()
 {
-    try {
-        if (!m_users) {
-            change([](EditUserState& s) {
-                s.isLoading = false;
-                s.failure = unknown(QStringLiteral("no user repository"));
-            });
-            co_return;
-        }
-        Result<MovraUserTenantPtr> read = Result<MovraUserTenantPtr>::failure(unknown(QStringLiteral("no user")));
-        if (m_userId) {
-            const UserId id = *m_userId;
-            QCoro::Task<Result<MovraUserTenantPtr>> pending =
-                guard([&] { return m_users->readUser<MovraUserTenant>(id); });
-            read = co_await std::move(pending);
-        } else {
-            QCoro::Task<Result<MovraUserTenantPtr>> pending =
-                guard([&] { return m_users->readCurrentUser<MovraUserTenant>(); });
-            read = co_await std::move(pending);
-        }
-        if (read.isFailure() || !read.data()) {
-            const FailurePtr failure = read.isFailure() ? read.failure() : unknown(QStringLiteral("null"));
-            change([&](EditUserState& s) {
-                s.isLoading = false;
-                s.failure = failure;
-            });
-            co_return;
-        }
-        const MovraUserTenantPtr user = read.data();
-        bool isCurrentUser = !m_userId.has_value();
-        if (m_userId && user->tenantUserData().tenantUserType == MovraTenantUserType::administrator) {
-            // An administrator's personal data can be changed only by that administrator: find
-            // out whether this is the signed-in user's own card. Unknown counts as someone else.
-            QCoro::Task<Result<MovraUserPtr>> pending = guard([&] { return m_users->readCurrentUser<MovraUser>(); });
-            const Result<MovraUserPtr> current = co_await std::move(pending);
-            isCurrentUser = current.isSuccess() && current.data() && current.data()->userId() == user->userId();
-        }
-        initializeUser(user, isCurrentUser);
-    } catch (const OperationCancelled&) {
+    return loadInSteps([this](const LoadRun& run) { return readUser(run); });
+}
+
+QCoro::Task<> EditUserCubit::readUser(LoadRun run)
+{
+    if (!m_users) {
+        change([](EditUserState& s) {
+            s.isLoading = false;
+            s.failure = unknown(QStringLiteral("no user repository"));
+        });
         co_return;
     }
+    Result<MovraUserTenantPtr> read = Result<MovraUserTenantPtr>::failure(unknown(QStringLiteral("no user")));
+    if (m_userId) {
+        const UserId id = *m_userId;
+        QCoro::Task<Result<MovraUserTenantPtr>> pending =
+            run.read([&] { return m_users->readUser<MovraUserTenant>(id); });
+        read = co_await std::move(pending);
+    } else {
+        QCoro::Task<Result<MovraUserTenantPtr>> pending =
+            run.read([&] { return m_users->readCurrentUser<MovraUserTenant>(); });
+        read = co_await std::move(pending);
+    }
+    if (read.isFailure() || !read.data()) {
+        const FailurePtr failure = read.isFailure() ? read.failure() : unknown(QStringLiteral("null"));
+        change([&](EditUserState& s) {
+            s.isLoading = false;
+            s.failure = failure;
+        });
+        co_return;
+    }
+    const MovraUserTenantPtr user = read.data();
+    bool isCurrentUser = !m_userId.has_value();
+    if (m_userId && user->tenantUserData().tenantUserType == MovraTenantUserType::administrator) {
+        // An administrator's personal data can be changed only by that administrator: find
+        // out whether this is the signed-in user's own card. Unknown counts as someone else.
+        QCoro::Task<Result<MovraUserPtr>> pending = run.read([&] { return m_users->readCurrentUser<MovraUser>(); });
+        const Result<MovraUserPtr> current = co_await std::move(pending);
+        isCurrentUser = current.isSuccess() && current.data() && current.data()->userId() == user->userId();
+    }
+    initializeUser(user, isCurrentUser);
 }
 
 void EditUserCubit::initializeUser(const MovraUserTenantPtr& user, bool isCurrentUser)
@@ -133,6 +134,8 @@ void EditUserCubit::changeRole(MovraTenantUserType role)
     change([role](EditUserState& s) { s.role = role; });
 }
 
+// No load(): a save beside the holder's read, which load() would make drop that read's answer;
+// its calls are awaited through guard().
 template<class T>
 QCoro::Task<> EditUserCubit::finish(OwnedTask<Result<T>> pending)
 {

@@ -75,6 +75,7 @@ public:
     QCoro::Task<> removeTeamMember();
 
 private:
+    QCoro::Task<> readUser(LoadRun run);
     template<class Change>
     void change(Change&& apply)
     {

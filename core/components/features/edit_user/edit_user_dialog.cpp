@@ -200,7 +200,7 @@ TenantSettingsEditUserPage::TenantSettingsEditUserPage(std::optional<UserId> use
         }
     });
     layout->addWidget(listener);
-    m_cubit->initialize();
+    m_cubit->start(m_cubit->initialize());
 }
 
 TenantSettingsEditUserPage::~TenantSettingsEditUserPage()

@@ -100,6 +100,8 @@ void InviteTeamMemberCubit::updateRole(int index, MovraTenantUserType role)
     updateTeamMembersList(index, [role](const InviteDataTenant& row) { return row.copyWith({}, {}, role); });
 }
 
+// No load(): a save beside the holder's read, which load() would make drop that read's answer;
+// its calls are awaited through guard().
 QCoro::Task<> InviteTeamMemberCubit::inviteTeamMember()
 {
     if (isClosed() || m_sending) {

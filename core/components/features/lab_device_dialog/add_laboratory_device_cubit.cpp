@@ -86,6 +86,11 @@ AddLaboratoryDeviceCubit::AddLaboratoryDeviceCubit(std::shared_ptr<LabDeviceRepo
 
 QCoro::Task<> AddLaboratoryDeviceCubit::initialize()
 {
+    return loadInSteps([this](const LoadRun& run) { return readDevice(run); });
+}
+
+QCoro::Task<> AddLaboratoryDeviceCubit::readDevice(LoadRun run)
+{
     if (isClosed()) {
         co_return;
     }
@@ -96,74 +101,71 @@ QCoro::Task<> AddLaboratoryDeviceCubit::initialize()
         });
         co_return;
     }
-    try {
-        std::optional<LabDevice> device;
-        if (m_labDeviceId) {
-            const LabDeviceId id = *m_labDeviceId;
-            Result<LabDevice> read = co_await guard([&] { return m_repository->read(id); });
-            if (read.isFailure()) {
-                const FailurePtr failure = read.failure();
-                change([failure](AddLaboratoryDeviceState& s) {
-                    s.isLoading = false;
-                    s.failure = failure;
-                });
-            } else {
-                device = read.data();
-            }
-        }
-        const BoxSerialNumber serialNumber = m_boxSerialNumber;
-        Result<QList<LabDevice>> supported =
-            co_await guard([&] { return m_repository->readSupportedLabDeviceList(serialNumber); });
-        if (supported.isFailure()) {
-            const FailurePtr failure = supported.failure();
+    std::optional<LabDevice> device;
+    if (m_labDeviceId) {
+        const LabDeviceId id = *m_labDeviceId;
+        Result<LabDevice> read = co_await run.read([&] { return m_repository->read(id); });
+        if (read.isFailure()) {
+            const FailurePtr failure = read.failure();
             change([failure](AddLaboratoryDeviceState& s) {
                 s.isLoading = false;
                 s.failure = failure;
             });
-            co_return;
-        }
-        QList<LabDevice> types = supported.data();
-        // By code unit, so upper case sorts before lower case.
-        std::stable_sort(types.begin(), types.end(), [](const LabDevice& a, const LabDevice& b) {
-            return a.deviceTypeIdentifier < b.deviceTypeIdentifier;
-        });
-
-        AddLaboratoryDeviceState next = state();
-        next.labDevices = types;
-        next.isLoading = false;
-        next.editLabDevice = device;
-        next.name = device ? device->displayName : QString();
-        if (device) {
-            next.selectedLabDeviceType = device->deviceTypeIdentifier;
-            next.comPort = device->comPort;
-            next.ipAddress = device->deviceIp;
-            next.devicePort = device->devicePort;
-            next.serverPort = device->serverPort;
-            next.serverNetworkType = serverNetworkTypeForIp(device->serverIp);
-            next.id = parseDirectoryDeviceId(device->directoryDeviceId.value());
-            next.resultsDirectory = device->resultFolder;
-            next.serverDirectory = device->orderFolder;
-            next.http = device->url;
-            next.username = device->username;
-            next.password = device->password;
         } else {
-            next.selectedLabDeviceType.reset();
-            next.comPort.reset();
-            next.ipAddress.reset();
-            next.devicePort.reset();
-            next.serverPort.reset();
-            next.serverNetworkType.reset();
-            next.id.reset();
-            next.resultsDirectory.reset();
-            next.serverDirectory.reset();
-            next.http.reset();
-            next.username.reset();
-            next.password.reset();
+            device = read.data();
         }
-        m_initial = next;
-        emitState(std::move(next));
-    } catch (const OperationCancelled&) {
     }
+    const BoxSerialNumber serialNumber = m_boxSerialNumber;
+    Result<QList<LabDevice>> supported =
+        co_await run.read([&] { return m_repository->readSupportedLabDeviceList(serialNumber); });
+    if (supported.isFailure()) {
+        const FailurePtr failure = supported.failure();
+        change([failure](AddLaboratoryDeviceState& s) {
+            s.isLoading = false;
+            s.failure = failure;
+        });
+        co_return;
+    }
+    QList<LabDevice> types = supported.data();
+    // By code unit, so upper case sorts before lower case.
+    std::stable_sort(types.begin(), types.end(), [](const LabDevice& a, const LabDevice& b) {
+        return a.deviceTypeIdentifier < b.deviceTypeIdentifier;
+    });
+
+    AddLaboratoryDeviceState next = state();
+    next.labDevices = types;
+    next.isLoading = false;
+    next.editLabDevice = device;
+    next.name = device ? device->displayName : QString();
+    if (device) {
+        next.selectedLabDeviceType = device->deviceTypeIdentifier;
+        next.comPort = device->comPort;
+        next.ipAddress = device->deviceIp;
+        next.devicePort = device->devicePort;
+        next.serverPort = device->serverPort;
+        next.serverNetworkType = serverNetworkTypeForIp(device->serverIp);
+        next.id = parseDirectoryDeviceId(device->directoryDeviceId.value());
+        next.resultsDirectory = device->resultFolder;
+        next.serverDirectory = device->orderFolder;
+        next.http = device->url;
+        next.username = device->username;
+        next.password = device->password;
+    } else {
+        next.selectedLabDeviceType.reset();
+        next.comPort.reset();
+        next.ipAddress.reset();
+        next.devicePort.reset();
+        next.serverPort.reset();
+        next.serverNetworkType.reset();
+        next.id.reset();
+        next.resultsDirectory.reset();
+        next.serverDirectory.reset();
+        next.http.reset();
+        next.username.reset();
+        next.password.reset();
+    }
+    m_initial = next;
+    emitState(std::move(next));
 }
 
 void AddLaboratoryDeviceCubit::setSelectedLabDevice(const QString& deviceTypeIdentifier)
@@ -270,6 +272,8 @@ LabDevice AddLaboratoryDeviceCubit::deviceToSave() const
                              type ? type->version : QString(), std::move(settings));
 }
 
+// No load(): a save beside the holder's read, which load() would make drop that read's answer;
+// its calls are awaited through guard().
 QCoro::Task<> AddLaboratoryDeviceCubit::save(bool isNew, bool reset)
 {
     if (isClosed()) {
@@ -322,6 +326,8 @@ QCoro::Task<> AddLaboratoryDeviceCubit::save(bool isNew, bool reset)
     }
 }
 
+// No load(): the caller awaits its answer, which load() does not give; its calls are
+// awaited through guard().
 QCoro::Task<bool> AddLaboratoryDeviceCubit::deleteLabDevice(LabDeviceId id)
 {
     if (isClosed() || !m_repository) {
@@ -352,6 +358,7 @@ void AddLaboratoryDeviceCubit::refresh(const ChangeEvent& event)
     }
 }
 
+// No load(), as for the action above: it shows only its failure and must not drop a read's answer.
 QCoro::Task<> AddLaboratoryDeviceCubit::confirmStillStored()
 {
     if (isClosed() || !m_repository || !m_labDeviceId || state().isDeleted) {

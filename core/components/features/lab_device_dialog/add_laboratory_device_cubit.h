@@ -92,6 +92,7 @@ public:
     LabDevice deviceToSave() const;
 
 private:
+    QCoro::Task<> readDevice(LoadRun run);
     template<class Change>
     void change(Change change)
     {

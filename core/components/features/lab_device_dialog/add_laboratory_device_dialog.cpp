@@ -249,7 +249,7 @@ AddLaboratoryDevicePage::AddLaboratoryDevicePage(Arguments arguments, std::share
     QVBoxLayout* layout = bareColumn(this);
     m_view = new AddLaboratoryDeviceView(*m_cubit, arguments.isUpdatePossible, changeStream, this);
     layout->addWidget(m_view);
-    m_cubit->initialize();
+    m_cubit->start(m_cubit->initialize());
 }
 
 QCoro::Task<> AddLaboratoryDeviceDialog::push(routes::Pusher pusher, Arguments arguments)

@@ -142,7 +142,7 @@ void LabOrderInfoView::rebuild()
     QPointer<TestGuideEntryCubit> holder(&m_cubit);
     auto retry = [holder] {
         if (holder) {
-            holder->init();
+            holder->start(holder->init());
         }
     };
     if (state.isLoading) {
@@ -171,7 +171,7 @@ LabOrderInfoPage::LabOrderInfoPage(TestGuideId id, std::shared_ptr<TestGuideRepo
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new LabOrderInfoView(*m_cubit, this);
     layout->addWidget(m_view);
-    m_cubit->init();
+    m_cubit->start(m_cubit->init());
 }
 
 LabOrderInfoPage::~LabOrderInfoPage()

@@ -31,6 +31,8 @@ ExternalLabNextStepsDialogCubit::ExternalLabNextStepsDialogCubit(std::shared_ptr
 {
 }
 
+// No load(): an action that shows only its failure, and as a load it would drop the answer of a
+// read under way; its calls are awaited through guard().
 QCoro::Task<> ExternalLabNextStepsDialogCubit::openLabOrderPdf()
 {
     if (isClosed()) {

@@ -129,6 +129,8 @@ void ExternalLabProfileEditFormCubit::setNotes(QString text)
     amend([&](ExternalLabProfileEditFormState& s) { s.notes = std::move(text); });
 }
 
+// No load(): the form reads once only, in parts that each apply their own answer as it comes and
+// end quietly with the holder; the lifetime says whether the holder is still there after them.
 QCoro::Task<> ExternalLabProfileEditFormCubit::init(std::optional<MedicalTreatmentId> treatmentId)
 {
     if (isClosed() || m_started) {
@@ -407,6 +409,8 @@ std::optional<MedicalTreatment> ExternalLabProfileEditFormCubit::newTreatment() 
     return MedicalTreatmentExternal::create(order);
 }
 
+// No load(): a save beside the holder's read, which load() would make drop that read's answer;
+// its calls are awaited through guard().
 QCoro::Task<> ExternalLabProfileEditFormCubit::createLabOrder()
 {
     std::optional<MedicalTreatment> treatment = newTreatment();
@@ -440,6 +444,7 @@ QCoro::Task<> ExternalLabProfileEditFormCubit::createLabOrder()
     }
 }
 
+// No load(), as for the save above: a write beside the holder's read, whose answer it must not drop.
 QCoro::Task<> ExternalLabProfileEditFormCubit::updateLabOrder()
 {
     m_writing = true;

@@ -119,6 +119,8 @@ void LabProfileEditFormCubit::setReason(QString reason)
     emitState(std::move(next));
 }
 
+// No load() of the base: the form's read ends by starting the practice's users' read beside the
+// form, which must not drop what the form read; both await their calls through guard().
 QCoro::Task<> LabProfileEditFormCubit::load()
 {
     if (isClosed()) {
@@ -181,6 +183,7 @@ QCoro::Task<bool> LabProfileEditFormCubit::readCurrentUser()
     co_return true;
 }
 
+// Begun by the form's read once it has answered: beside it, so no load() of its own.
 QCoro::Task<> LabProfileEditFormCubit::readPracticeUsers(UserId currentUser)
 {
     try {
@@ -289,6 +292,8 @@ MedicalTreatment LabProfileEditFormCubit::createMedicalTreatment(const LabProfil
                                             caseRead.patientOwnerId, current.reason, m_now());
 }
 
+// No load(): the caller awaits its answer, which load() does not give; its calls are
+// awaited through guard().
 QCoro::Task<bool> LabProfileEditFormCubit::save()
 {
     if (isClosed() || m_writing) {
@@ -338,6 +343,7 @@ QCoro::Task<bool> LabProfileEditFormCubit::save()
     co_return complete;
 }
 
+// No load(), as for the save above: a write beside the holder's read, whose answer it must not drop.
 QCoro::Task<> LabProfileEditFormCubit::updateMedicalTreatment()
 {
     if (isClosed() || m_writing) {
@@ -363,6 +369,7 @@ QCoro::Task<> LabProfileEditFormCubit::updateMedicalTreatment()
     }
 }
 
+// No load(), as for the save above: a write beside the holder's read, whose answer it must not drop.
 QCoro::Task<> LabProfileEditFormCubit::deleteMedicalTreatment()
 {
     if (isClosed() || m_writing) {

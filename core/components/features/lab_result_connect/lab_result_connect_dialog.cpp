@@ -288,7 +288,7 @@ void LabResultConnectView::rebuildContent(const LabResultConnectState& state)
                 state.failure,
                 [holder] {
                     if (holder) {
-                        holder->init();
+                        holder->start(holder->init());
                     }
                 },
                 m_contentHost);
@@ -337,7 +337,7 @@ LabResultConnectPage::LabResultConnectPage(LabResultConnectPageOptions options, 
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new LabResultConnectView(*m_cubit, std::move(*options.fields), std::move(options.onConnected), this);
     layout->addWidget(m_view);
-    m_cubit->init();
+    m_cubit->start(m_cubit->init());
 }
 
 LabResultConnectPage::~LabResultConnectPage()

@@ -89,6 +89,13 @@ QString LabResultEmailDispatchDialogCubit::attachmentFileName(const PatientOwner
 
 QCoro::Task<> LabResultEmailDispatchDialogCubit::init(TypedAnimalId patientId, PatientOwnerId patientOwnerId)
 {
+    return loadInSteps([this, patientId = std::move(patientId), patientOwnerId = std::move(patientOwnerId)](
+                           const LoadRun& run) { return readRecipients(run, patientId, patientOwnerId); });
+}
+
+QCoro::Task<> LabResultEmailDispatchDialogCubit::readRecipients(LoadRun run, TypedAnimalId patientId,
+                                                                PatientOwnerId patientOwnerId)
+{
     if (isClosed()) {
         co_return;
     }
@@ -107,60 +114,58 @@ QCoro::Task<> LabResultEmailDispatchDialogCubit::init(TypedAnimalId patientId, P
         fail(missing("repository"));
         co_return;
     }
-    try {
-        // The five reads run together; the first failure in this order is the one reported.
-        auto currentUserTask = owned([&] { return m_deps.users->readCurrentUser<MovraUserHuman>(); });
-        auto allUsersTask = owned([&] { return m_deps.users->readAllUsers(); });
-        auto ownerTask = owned([&] { return m_deps.patientOwners->read(patientOwnerId); });
-        auto patientTask = owned([&] { return m_deps.patients->read(patientId); });
-        auto treatmentTask = owned([&] { return m_deps.medicalCare->readMedicalTreatment(m_treatmentId); });
-        const auto currentUser = co_await guard(std::move(currentUserTask));
-        const auto allUsers = co_await guard(std::move(allUsersTask));
-        const auto owner = co_await guard(std::move(ownerTask));
-        const auto patient = co_await guard(std::move(patientTask));
-        const auto treatment = co_await guard(std::move(treatmentTask));
-        for (const FailurePtr& failure :
-             {currentUser.failure(), allUsers.failure(), owner.failure(), patient.failure(), treatment.failure()}) {
-            if (failure) {
-                fail(failure);
-                co_return;
-            }
-        }
-        if (!owner.data() || !patient.data()) {
-            fail(missing("customer or patient"));
+    // The five reads run together; the first failure in this order is the one reported.
+    auto currentUserTask = run.begin([&] { return m_deps.users->readCurrentUser<MovraUserHuman>(); });
+    auto allUsersTask = run.begin([&] { return m_deps.users->readAllUsers(); });
+    auto ownerTask = run.begin([&] { return m_deps.patientOwners->read(patientOwnerId); });
+    auto patientTask = run.begin([&] { return m_deps.patients->read(patientId); });
+    auto treatmentTask = run.begin([&] { return m_deps.medicalCare->readMedicalTreatment(m_treatmentId); });
+    const auto currentUser = co_await run.read(std::move(currentUserTask));
+    const auto allUsers = co_await run.read(std::move(allUsersTask));
+    const auto owner = co_await run.read(std::move(ownerTask));
+    const auto patient = co_await run.read(std::move(patientTask));
+    const auto treatment = co_await run.read(std::move(treatmentTask));
+    for (const FailurePtr& failure :
+         {currentUser.failure(), allUsers.failure(), owner.failure(), patient.failure(), treatment.failure()}) {
+        if (failure) {
+            fail(failure);
             co_return;
         }
-        const auto users = co_await guard([&] { return UserUseCase(m_deps.users).loadUsersFromIds(allUsers.data()); });
-        if (users.isFailure()) {
-            fail(users.failure());
-            co_return;
-        }
-        MovraUserHumanPtr selected;
-        const QList<MovraUserHumanPtr>& loaded = users.data();
-        const auto me = std::find_if(loaded.begin(), loaded.end(), [&](const MovraUserHumanPtr& u) {
-            return u && currentUser.data() && u->userId() == currentUser.data()->userId();
-        });
-        if (me != loaded.end()) {
-            selected = *me;
-        } else if (!loaded.isEmpty()) {
-            selected = loaded.first();
-        }
-
-        LabResultEmailDispatchDialogState next = state();
-        next.patientOwner = owner.data();
-        next.medicalTreatment = treatment.data();
-        next.patient = patient.data();
-        next.users = loaded;
-        next.selectedUser = selected;
-        next.fileName = attachmentFileName(*owner.data(), *patient.data(), treatment.data(), m_deps.now());
-        next.isLoading = false;
-        emitState(next);
-        addEMailField(EmailInputType::patientOwner);
-    } catch (const OperationCancelled&) {
+    }
+    if (!owner.data() || !patient.data()) {
+        fail(missing("customer or patient"));
         co_return;
     }
+    const auto users = co_await run.read([&] { return UserUseCase(m_deps.users).loadUsersFromIds(allUsers.data()); });
+    if (users.isFailure()) {
+        fail(users.failure());
+        co_return;
+    }
+    MovraUserHumanPtr selected;
+    const QList<MovraUserHumanPtr>& loaded = users.data();
+    const auto me = std::find_if(loaded.begin(), loaded.end(), [&](const MovraUserHumanPtr& u) {
+        return u && currentUser.data() && u->userId() == currentUser.data()->userId();
+    });
+    if (me != loaded.end()) {
+        selected = *me;
+    } else if (!loaded.isEmpty()) {
+        selected = loaded.first();
+    }
+
+    LabResultEmailDispatchDialogState next = state();
+    next.patientOwner = owner.data();
+    next.medicalTreatment = treatment.data();
+    next.patient = patient.data();
+    next.users = loaded;
+    next.selectedUser = selected;
+    next.fileName = attachmentFileName(*owner.data(), *patient.data(), treatment.data(), m_deps.now());
+    next.isLoading = false;
+    emitState(next);
+    addEMailField(EmailInputType::patientOwner);
 }
 
+// No load(): the caller awaits its answer, which load() does not give; its calls are
+// awaited through guard().
 QCoro::Task<bool> LabResultEmailDispatchDialogCubit::sendEmail()
 {
     if (isClosed() || m_sending) {
@@ -274,6 +279,11 @@ void LabResultEmailDispatchDialogCubit::updateEmailField(const EMailInputState& 
 
 QCoro::Task<> LabResultEmailDispatchDialogCubit::refreshPatientOwner(int index)
 {
+    return joinLoad([this, index](const LoadRun& run) { return readPatientOwnerAgain(run, index); });
+}
+
+QCoro::Task<> LabResultEmailDispatchDialogCubit::readPatientOwnerAgain(LoadRun run, int index)
+{
     if (isClosed() || !state().patientOwner || !m_deps.patientOwners) {
         co_return;
     }
@@ -287,11 +297,8 @@ QCoro::Task<> LabResultEmailDispatchDialogCubit::refreshPatientOwner(int index)
     }
     const PatientOwnerPtr previous = state().patientOwner;
     Result<PatientOwnerPtr> result = Result<PatientOwnerPtr>::failure(missing("customer"));
-    try {
-        result = co_await guard([&] { return m_deps.patientOwners->read(previous->id()); });
-    } catch (const OperationCancelled&) {
-        co_return;
-    }
+    result = co_await run.read([&] { return m_deps.patientOwners->read(previous->id()); });
+
     if (result.isFailure() || !result.data()) {
         LabResultEmailDispatchDialogState next = state();
         next.failure = result.isFailure() ? result.failure() : missing("customer");

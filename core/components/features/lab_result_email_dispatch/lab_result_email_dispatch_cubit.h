@@ -97,6 +97,8 @@ public:
                                       const MedicalTreatment& treatment, const DateTime& nowUtc);
 
 private:
+    QCoro::Task<> readPatientOwnerAgain(LoadRun run, int index);
+    QCoro::Task<> readRecipients(LoadRun run, TypedAnimalId patientId, PatientOwnerId patientOwnerId);
     LabResultEmailDispatchDependencies m_deps;
     MedicalTreatmentId m_treatmentId;
     bool m_sending = false;

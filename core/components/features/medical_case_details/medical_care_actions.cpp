@@ -50,6 +50,8 @@ QCoro::Task<> MedicalCareActionsCubit::remove(MedicalCaseId id)
     co_await run(owned([&] { return m_useCase->remove(std::move(id)); }));
 }
 
+// No load(): an action that shows only its failure, and as a load it would drop the answer of a
+// read under way; its calls are awaited through guard().
 QCoro::Task<> MedicalCareActionsCubit::run(OwnedTask<Result<MedicalCaseId>> pending)
 {
     MedicalCareActionsState loading = state();

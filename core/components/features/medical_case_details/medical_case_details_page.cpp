@@ -184,7 +184,7 @@ MedicalCaseDetailsView::MedicalCaseDetailsView(MedicalCaseDetailsCubit& cubit,
         }
         const MedicalCaseDetailsState& state = self->m_cubit.state();
         if (state.isComplete() && !state.isLoading) {
-            self->m_cubit.refresh();
+            self->m_cubit.start(self->m_cubit.refresh());
         }
     });
 }
@@ -312,7 +312,7 @@ void MedicalCaseDetailsView::onChangeEvent(const ChangeEvent& event)
                        texts.medical_case_details_view_case_already_deleted_title());
         return;
     }
-    m_cubit.refresh();
+    m_cubit.start(m_cubit.refresh());
 }
 
 MedicalCaseDetailsPage::MedicalCaseDetailsPage(MedicalCaseId medicalCaseId,
@@ -350,7 +350,7 @@ MedicalCaseDetailsPage::MedicalCaseDetailsPage(MedicalCaseId medicalCaseId,
                                                                                   }
                                                                               }));
     layout->addWidget(content);
-    m_cubit->init();
+    m_cubit->start(m_cubit->init());
 }
 
 MedicalCaseDetailsPage::~MedicalCaseDetailsPage()

@@ -79,20 +79,18 @@ QCoro::Task<> ExaminationSectionCubit::init(std::optional<ExaminationSectionStat
 
 QCoro::Task<> ExaminationSectionCubit::fetch()
 {
-    if (isClosed()) {
-        co_return;
-    }
     // A newer fetch supersedes this one.
-    const quint64 generation = ++m_generation;
-    try {
+    return loadInSteps([this](const LoadRun& run) { return fetchIn(run); });
+}
+
+QCoro::Task<> ExaminationSectionCubit::fetchIn(LoadRun run)
+{
+    {
         if (const std::optional<MedicalCaseId> caseId = state().medicalCaseId) {
             Result<MedicalCaseRecord> read = Result<MedicalCaseRecord>::failure(missing("medical case use case"));
             if (m_useCase) {
-                auto pending = owned([&] { return m_useCase->readMedicalCase(*caseId); });
-                read = co_await guard(std::move(pending));
-            }
-            if (generation != m_generation) {
-                co_return;
+                auto pending = run.begin([&] { return m_useCase->readMedicalCase(*caseId); });
+                read = co_await run.read(std::move(pending));
             }
             ExaminationSectionState next = state();
             next.isLoading = false;
@@ -117,13 +115,10 @@ QCoro::Task<> ExaminationSectionCubit::fetch()
             Result<PatientPtr> animal = Result<PatientPtr>::failure(missing("patient repository"));
             if (m_patientOwners && m_patients) {
                 // Both reads run together.
-                auto ownerRead = owned([&] { return m_patientOwners->read(preselected->patientOwnerId); });
-                auto animalRead = owned([&] { return m_patients->read(preselected->typedAnimalId); });
-                owner = co_await guard(std::move(ownerRead));
-                animal = co_await guard(std::move(animalRead));
-            }
-            if (generation != m_generation) {
-                co_return;
+                auto ownerRead = run.begin([&] { return m_patientOwners->read(preselected->patientOwnerId); });
+                auto animalRead = run.begin([&] { return m_patients->read(preselected->typedAnimalId); });
+                owner = co_await run.read(std::move(ownerRead));
+                animal = co_await run.read(std::move(animalRead));
             }
             ExaminationSectionState next = state();
             next.isLoading = false;
@@ -136,10 +131,8 @@ QCoro::Task<> ExaminationSectionCubit::fetch()
             }
             emitState(next);
         }
-    } catch (const OperationCancelled&) {
-        co_return;
     }
-    if (generation != m_generation || isClosed()) {
+    if (isClosed()) {
         co_return;
     }
     m_recorded = state();

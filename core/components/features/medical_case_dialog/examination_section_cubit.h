@@ -78,11 +78,11 @@ public:
     const std::optional<ExaminationSectionState>& recordedState() const { return m_recorded; }
 
 private:
+    QCoro::Task<> fetchIn(LoadRun run);
     std::shared_ptr<MedicalCaseUseCase> m_useCase;
     std::shared_ptr<PatientOwnerRepository> m_patientOwners;
     std::shared_ptr<PatientRepository> m_patients;
     std::optional<ExaminationSectionState> m_recorded;
-    quint64 m_generation = 0;
 };
 
 } // namespace movra

@@ -458,7 +458,7 @@ MedicalCaseEditPage::MedicalCaseEditPage(MedicalCaseEditPageArguments arguments,
     const QPointer<MedicalCaseEditFormCubit> holder(m_cubit);
     safePostFrameCallback(this, [holder] {
         if (holder) {
-            holder->initialize();
+            holder->start(holder->initialize());
         }
     });
 }

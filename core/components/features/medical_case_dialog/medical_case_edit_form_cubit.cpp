@@ -119,11 +119,12 @@ void MedicalCaseEditFormCubit::emitFailure(FailurePtr failure)
 
 QCoro::Task<> MedicalCaseEditFormCubit::initialize()
 {
-    if (isClosed()) {
-        co_return;
-    }
     // A reload supersedes one still running.
-    const quint64 generation = ++m_loadGeneration;
+    return loadInSteps([this](const LoadRun& run) { return readForm(run); });
+}
+
+QCoro::Task<> MedicalCaseEditFormCubit::readForm(LoadRun run)
+{
     m_initializing = true;
     MedicalCaseEditFormState loading = state();
     loading.isLoading = true;
@@ -131,31 +132,26 @@ QCoro::Task<> MedicalCaseEditFormCubit::initialize()
 
     Result<QList<MovraUserHumanPtr>> users = Result<QList<MovraUserHumanPtr>>::failure(missing("user use case"));
     std::optional<Result<MedicalCase>> read;
-    try {
+    {
         // Both reads run together.
         std::optional<OwnedTask<Result<QList<MovraUserHumanPtr>>>> usersRead;
         if (m_userUseCase) {
-            usersRead.emplace(owned([&] { return m_userUseCase->loadUsers(); }));
+            usersRead.emplace(run.begin([&] { return m_userUseCase->loadUsers(); }));
         }
         std::optional<OwnedTask<Result<MedicalCase>>> caseRead;
         if (const std::optional<MedicalCaseId> id = state().medicalCaseId) {
             if (m_medicalCare) {
-                caseRead.emplace(owned([&] { return m_medicalCare->readMedicalCase(*id); }));
+                caseRead.emplace(run.begin([&] { return m_medicalCare->readMedicalCase(*id); }));
             } else {
                 read = Result<MedicalCase>::failure(missing("medical care repository"));
             }
         }
         if (usersRead) {
-            users = co_await guard(std::move(*usersRead));
+            users = co_await run.read(std::move(*usersRead));
         }
         if (caseRead) {
-            read = co_await guard(std::move(*caseRead));
+            read = co_await run.read(std::move(*caseRead));
         }
-    } catch (const OperationCancelled&) {
-        co_return;
-    }
-    if (generation != m_loadGeneration) {
-        co_return;
     }
     m_initializing = false;
     if (read && read->isFailure()) {
@@ -283,6 +279,8 @@ QCoro::Task<std::optional<MedicalCaseId>> MedicalCaseEditFormCubit::deleteMedica
     co_return id;
 }
 
+// A read beside the form's load (an animal chosen elsewhere): it must not end that load, so it is
+// no load() of its own and awaits its call through guard().
 QCoro::Task<> MedicalCaseEditFormCubit::updatePreselectedPatient(TypedAnimalId typedAnimalId)
 {
     if (isClosed()) {

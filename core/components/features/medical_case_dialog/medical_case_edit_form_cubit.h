@@ -65,7 +65,9 @@ public:
     QCoro::Task<> initialize();
     // Creates the case when it has no identifier yet, else updates it; the saved case's
     // identifier, or none when the form is invalid or the request failed. A read-only dialog
-    // neither validates nor sends: it completes with the case it shows.
+    // neither validates nor sends: it completes with the case it shows. Saving and deleting answer
+    // the dialog with what they saved and must not drop the answer of the read under way, so they
+    // are no load(): they await their calls through guard() themselves.
     QCoro::Task<std::optional<MedicalCaseId>> createOrUpdateMedicalCase(bool shouldCloseDialog = false);
     QCoro::Task<std::optional<MedicalCaseId>> deleteMedicalCase();
     QCoro::Task<> updatePreselectedPatient(TypedAnimalId typedAnimalId);
@@ -75,6 +77,7 @@ public:
     bool hasDataChanged() const { return state().hasDataChanged(); }
 
 private:
+    QCoro::Task<> readForm(LoadRun run);
     void emitFailure(FailurePtr failure);
     // A load or a save runs: a section's report does not end its loading state.
     bool isBusy() const { return m_initializing || m_saving; }
@@ -83,7 +86,6 @@ private:
     std::shared_ptr<MedicalCareRepository> m_medicalCare;
     std::shared_ptr<PatientRepository> m_patients;
     std::shared_ptr<UserUseCase> m_userUseCase;
-    quint64 m_loadGeneration = 0;
     bool m_initializing = false;
     bool m_saving = false;
     bool m_deleting = false;

@@ -14,6 +14,55 @@ FailurePtr missing(const char* what)
                                        QStringLiteral("Unknown failure: no %1").arg(QLatin1String(what)));
 }
 
+// What one read of the section found: the case's treatments of the section's kind, or the
+// first failure.
+struct SectionTreatments
+{
+    QList<MedicalTreatmentRecord> kept;
+    FailurePtr failure;
+};
+
+// One chain, so that the treatments' reads, begun once the identifiers have answered, are the
+// load's own. Every read starts at once; the list keeps the identifiers' order whatever finishes
+// first.
+QCoro::Task<SectionTreatments> readSectionTreatments(std::shared_ptr<MedicalCareRepository> medicalCare,
+                                                     std::shared_ptr<MedicalTreatmentUseCase> treatmentUseCase,
+                                                     MedicalCaseId caseId, bool isExternal)
+{
+    SectionTreatments read;
+    if (!medicalCare) {
+        read.failure = missing("medical care repository");
+        co_return read;
+    }
+    const Result<QList<MedicalTreatmentId>> ids = co_await medicalCare->readMedicalTreatmentIds(caseId);
+    if (ids.isFailure()) {
+        read.failure = ids.failure();
+        co_return read;
+    }
+    if (!treatmentUseCase) {
+        read.failure = missing("medical treatment use case");
+        co_return read;
+    }
+    std::vector<QCoro::Task<Result<MedicalTreatmentRecord>>> reads;
+    reads.reserve(static_cast<std::size_t>(ids.data().size()));
+    for (const MedicalTreatmentId& id : ids.data()) {
+        reads.push_back(treatmentUseCase->readMedicalTreatment(id));
+    }
+    for (auto& pending : reads) {
+        const Result<MedicalTreatmentRecord> record = co_await std::move(pending);
+        if (record.isFailure()) {
+            if (!read.failure) {
+                read.failure = record.failure();
+            }
+            continue;
+        }
+        if (record.data().medicalTreatment.isExternal() == isExternal) {
+            read.kept.append(record.data());
+        }
+    }
+    co_return read;
+}
+
 } // namespace
 
 bool TreatmentSectionState::operator==(const TreatmentSectionState& other) const
@@ -64,68 +113,34 @@ void TreatmentSectionCubit::init(std::optional<MedicalCaseId> medicalCaseId)
     next.isLoading = medicalCaseId.has_value();
     next.medicalCaseId = std::move(medicalCaseId);
     emitState(next);
-    loadTreatments();
+    detach(loadTreatments());
 }
 
 QCoro::Task<> TreatmentSectionCubit::loadTreatments()
 {
-    if (isClosed() || !state().medicalCaseId) {
+    if (!state().medicalCaseId) {
         co_return;
     }
-    const quint64 generation = ++m_generation;
     const MedicalCaseId caseId = *state().medicalCaseId;
-    FailurePtr failure;
-    QList<MedicalTreatmentRecord> kept;
-    try {
-        Result<QList<MedicalTreatmentId>> ids =
-            Result<QList<MedicalTreatmentId>>::failure(missing("medical care repository"));
-        if (m_medicalCare) {
-            auto pending = owned([&] { return m_medicalCare->readMedicalTreatmentIds(caseId); });
-            ids = co_await guard(std::move(pending));
-        }
-        if (ids.isFailure()) {
-            failure = ids.failure();
-        } else if (!m_treatmentUseCase) {
-            failure = missing("medical treatment use case");
-        } else {
-            // Every read starts at once; the list keeps the identifiers' order whatever finishes first.
-            std::vector<OwnedTask<Result<MedicalTreatmentRecord>>> reads;
-            reads.reserve(static_cast<std::size_t>(ids.data().size()));
-            for (const MedicalTreatmentId& id : ids.data()) {
-                reads.push_back(owned([&] { return m_treatmentUseCase->readMedicalTreatment(id); }));
+    co_await load(
+        std::nullopt, [&] { return readSectionTreatments(m_medicalCare, m_treatmentUseCase, caseId, m_isExternal); },
+        [this](SectionTreatments read) {
+            TreatmentSectionState next = state();
+            next.isLoading = false;
+            if (read.failure) {
+                // The list stays unknown: the dialog must not take a failed read for a case without
+                // orders.
+                next.failure = read.failure;
+                next.treatments.reset();
+            } else {
+                next.treatments = std::move(read.kept);
             }
-            for (auto& read : reads) {
-                Result<MedicalTreatmentRecord> record = co_await guard(std::move(read));
-                if (record.isFailure()) {
-                    if (!failure) {
-                        failure = record.failure();
-                    }
-                    continue;
-                }
-                const bool external = record.data().medicalTreatment.isExternal();
-                if (external == m_isExternal) {
-                    kept.append(record.data());
-                }
-            }
-        }
-    } catch (const OperationCancelled&) {
-        co_return;
-    }
-    if (generation != m_generation) {
-        co_return;
-    }
-    TreatmentSectionState next = state();
-    next.isLoading = false;
-    if (failure) {
-        // The list stays unknown: the dialog must not take a failed read for a case without orders.
-        next.failure = failure;
-        next.treatments.reset();
-    } else {
-        next.treatments = kept;
-    }
-    emitState(next);
+            return next;
+        });
 }
 
+// Opening a document is no load of the section: it must not drop the answer of a read under way,
+// so it awaits its call through guard() itself.
 QCoro::Task<> TreatmentSectionCubit::openLabOrderPdf(QString languageCode, MedicalTreatmentId treatmentId)
 {
     if (isClosed()) {

@@ -53,7 +53,6 @@ private:
     bool m_isExternal;
     std::shared_ptr<MedicalCareRepository> m_medicalCare;
     std::shared_ptr<MedicalTreatmentUseCase> m_treatmentUseCase;
-    quint64 m_generation = 0;
 };
 
 } // namespace movra

@@ -111,7 +111,7 @@ void MedicalTreatmentDialogView::rebuild(const MedicalTreatmentDialogState& stat
             state.failure,
             [holder] {
                 if (holder) {
-                    holder->init();
+                    holder->start(holder->init());
                 }
             },
             m_contentHost);
@@ -137,7 +137,7 @@ MedicalTreatmentDialogPage::MedicalTreatmentDialogPage(MedicalTreatmentDialogPag
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new MedicalTreatmentDialogView(*m_cubit, std::move(options.assignCase), this);
     layout->addWidget(m_view);
-    m_cubit->init();
+    m_cubit->start(m_cubit->init());
 }
 
 MedicalTreatmentDialogPage::~MedicalTreatmentDialogPage()

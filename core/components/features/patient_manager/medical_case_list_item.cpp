@@ -346,7 +346,7 @@ MedicalCaseListItem::MedicalCaseListItem(MedicalCaseId id, std::shared_ptr<Medic
     const QPointer<MedicalCaseListItemCubit> cubit(m_cubit);
     followReconnections(m_actions.changeStream, this, [cubit] {
         if (cubit) {
-            cubit->init();
+            cubit->start(cubit->init());
         }
     });
     // A re-read keeps the loaded tile; only what it shows makes a new one.
@@ -359,7 +359,7 @@ MedicalCaseListItem::MedicalCaseListItem(MedicalCaseId id, std::shared_ptr<Medic
         });
     m_watcher = new DisplaySizeWatcher(this);
     connect(m_watcher, &DisplaySizeWatcher::changed, this, [this] { rebuild(); });
-    m_cubit->init();
+    m_cubit->start(m_cubit->init());
 }
 
 MedicalCaseListItem::~MedicalCaseListItem()
@@ -377,7 +377,7 @@ void MedicalCaseListItem::onChange(const ChangeEvent& event)
     const bool ofPatient = state.patient && ChangeEventFilter::forId(state.patient->id()).matches(event);
     const bool ofOwner = state.patientOwner && ChangeEventFilter::forId(state.patientOwner->id()).matches(event);
     if (ofPatient || ofOwner) {
-        m_cubit->init();
+        m_cubit->start(m_cubit->init());
     }
 }
 

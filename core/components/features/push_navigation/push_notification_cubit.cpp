@@ -57,6 +57,8 @@ bool PushNotificationCubit::isValidPlatform() const
     return supportsPushMessaging(m_platform) && m_service != nullptr;
 }
 
+// No load(): starting the push service is no read whose answer the holder shows; its waits are
+// guarded so that a closed holder is never touched.
 QCoro::Task<> PushNotificationCubit::initialize()
 {
     if (!isValidPlatform()) {

@@ -92,6 +92,8 @@ void RecoveryModeCubit::reportRunFailure(const QString& message)
     emitState(ScriptRunFailure{failureWith(message), m_scripts});
 }
 
+// No load(): the caller awaits its answer, which load() does not give; its calls are
+// awaited through guard().
 QCoro::Task<std::optional<int>> RecoveryModeCubit::runScript(RecoveryModeScript script)
 {
     if (!m_unlocked) {

@@ -38,23 +38,25 @@ MovraApiItemCubit::MovraApiItemCubit(std::shared_ptr<MovraUserRepository> users,
 
 QCoro::Task<> MovraApiItemCubit::init()
 {
-    try {
-        MovraApiItemState loading = state();
-        loading.isLoading = true;
-        emitState(std::move(loading));
-        const auto users = m_users;
-        const Result<QString> result = co_await guard([&] { return users->readWebApiKey(); });
-        MovraApiItemState next = state();
-        next.isLoading = false;
-        if (result.isFailure()) {
-            next.failure = result.failure();
-        } else {
-            next.failure.reset();
-            next.webApiKey = result.data();
-        }
-        emitState(std::move(next));
-    } catch (const OperationCancelled&) {
+    return loadInSteps([this](const LoadRun& run) { return readItem(run); });
+}
+
+QCoro::Task<> MovraApiItemCubit::readItem(LoadRun run)
+{
+    MovraApiItemState loading = state();
+    loading.isLoading = true;
+    emitState(std::move(loading));
+    const auto users = m_users;
+    const Result<QString> result = co_await run.read([&] { return users->readWebApiKey(); });
+    MovraApiItemState next = state();
+    next.isLoading = false;
+    if (result.isFailure()) {
+        next.failure = result.failure();
+    } else {
+        next.failure.reset();
+        next.webApiKey = result.data();
     }
+    emitState(std::move(next));
 }
 
 AntechApiItemState AntechApiItemState::read(QString id, QString secret)
@@ -127,18 +129,20 @@ AntechApiCubit::AntechApiCubit(std::shared_ptr<MovraUserRepository> users, QObje
 
 QCoro::Task<> AntechApiCubit::read()
 {
-    try {
-        emitState(state().copyWith(std::nullopt, true));
-        const auto users = m_users;
-        const Result<AntechUserAuthenticationAccess> result = co_await guard([&] { return users->readUagAccess(); });
-        if (result.isSuccess()) {
-            emitState(AntechApiItemState::read(result.data().clientId, result.data().clientSecret));
-        } else if (result.failure()->errorCode() == uagAccessNotFoundKey()) {
-            emitState(AntechApiItemState::request());
-        } else {
-            emitState(state().copyWith(result.failure(), false));
-        }
-    } catch (const OperationCancelled&) {
+    return loadInSteps([this](const LoadRun& run) { return readAccess(run); });
+}
+
+QCoro::Task<> AntechApiCubit::readAccess(LoadRun run)
+{
+    emitState(state().copyWith(std::nullopt, true));
+    const auto users = m_users;
+    const Result<AntechUserAuthenticationAccess> result = co_await run.read([&] { return users->readUagAccess(); });
+    if (result.isSuccess()) {
+        emitState(AntechApiItemState::read(result.data().clientId, result.data().clientSecret));
+    } else if (result.failure()->errorCode() == uagAccessNotFoundKey()) {
+        emitState(AntechApiItemState::request());
+    } else {
+        emitState(state().copyWith(result.failure(), false));
     }
 }
 
@@ -152,6 +156,8 @@ QCoro::Task<> AntechApiCubit::renew()
     return create(Call::renew);
 }
 
+// No load(): a save beside the holder's read, which load() would make drop that read's answer;
+// its calls are awaited through guard().
 QCoro::Task<> AntechApiCubit::create(Call call)
 {
     try {

@@ -30,6 +30,7 @@ public:
     QCoro::Task<> init();
 
 private:
+    QCoro::Task<> readItem(LoadRun run);
     std::shared_ptr<MovraUserRepository> m_users;
 };
 
@@ -79,6 +80,7 @@ public:
     QCoro::Task<> resetFailure() override;
 
 private:
+    QCoro::Task<> readAccess(LoadRun run);
     enum class Call { request, renew };
     QCoro::Task<> create(Call call);
 

@@ -184,7 +184,7 @@ MovraApiItemView::MovraApiItemView(std::shared_ptr<MovraUserRepository> users, Q
     m_body = titledSection(this, L10n::current().tenant_settings_api_login_data_title());
     rebuild(m_cubit->state());
     m_cubit->subscribe(this, [this](const MovraApiItemState&, const MovraApiItemState& current) { rebuild(current); });
-    m_cubit->init();
+    m_cubit->start(m_cubit->init());
 }
 
 void MovraApiItemView::rebuild(const MovraApiItemState& state)
@@ -197,7 +197,7 @@ void MovraApiItemView::rebuild(const MovraApiItemState& state)
         next = new ApiItem(state.webApiKey.value_or(QString()), L10n::current().tenant_settings_api_access_token(),
                            state.failure, true, [cubit] {
                                if (cubit) {
-                                   cubit->init();
+                                   cubit->start(cubit->init());
                                }
                            });
     }
@@ -213,7 +213,7 @@ AntechApiItemView::AntechApiItemView(std::shared_ptr<MovraUserRepository> users,
     rebuild(m_cubit->state());
     m_cubit->subscribe(this,
                        [this](const AntechApiItemState&, const AntechApiItemState& current) { rebuild(current); });
-    m_cubit->init();
+    m_cubit->start(m_cubit->init());
 }
 
 void AntechApiItemView::rebuild(const AntechApiItemState& state)

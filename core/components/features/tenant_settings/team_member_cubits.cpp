@@ -42,39 +42,41 @@ TenantTeamMemberCubit::TenantTeamMemberCubit(std::shared_ptr<MovraUserRepository
 
 QCoro::Task<> TenantTeamMemberCubit::init()
 {
-    try {
-        TenantTeamMemberState loading = state();
-        loading.isLoading = true;
-        emitState(std::move(loading));
-        const auto users = m_users;
-        const Result<QList<UserId>> result = co_await guard([&] { return users->readAllUsers(); });
-        QList<UserId> shown;
-        if (result.isSuccess()) {
-            // The practice's technical accounts are users too, but no team members: they are left
-            // out (and said so once). The reads fill the user cache, so the cards read from it; a
-            // user that cannot be read keeps its card, which shows the failure.
-            std::vector<OwnedTask<Result<MovraUserPtr>>> reads;
-            reads.reserve(std::size_t(result.data().size()));
-            for (const UserId& id : result.data()) {
-                reads.push_back(owned([&] { return users->readUser<MovraUser>(id); }));
-            }
-            for (qsizetype i = 0; i < result.data().size(); ++i) {
-                const Result<MovraUserPtr> user = co_await guard(std::move(reads[std::size_t(i)]));
-                if (user.isFailure() || !leaveOutUserOtherThan<MovraUserTenant>(user.data())) {
-                    shown.append(result.data().at(i));
-                }
+    return loadInSteps([this](const LoadRun& run) { return readTeam(run); });
+}
+
+QCoro::Task<> TenantTeamMemberCubit::readTeam(LoadRun run)
+{
+    TenantTeamMemberState loading = state();
+    loading.isLoading = true;
+    emitState(std::move(loading));
+    const auto users = m_users;
+    const Result<QList<UserId>> result = co_await run.read([&] { return users->readAllUsers(); });
+    QList<UserId> shown;
+    if (result.isSuccess()) {
+        // The practice's technical accounts are users too, but no team members: they are left
+        // out (and said so once). The reads fill the user cache, so the cards read from it; a
+        // user that cannot be read keeps its card, which shows the failure.
+        std::vector<OwnedTask<Result<MovraUserPtr>>> reads;
+        reads.reserve(std::size_t(result.data().size()));
+        for (const UserId& id : result.data()) {
+            reads.push_back(run.begin([&] { return users->readUser<MovraUser>(id); }));
+        }
+        for (qsizetype i = 0; i < result.data().size(); ++i) {
+            const Result<MovraUserPtr> user = co_await run.read(std::move(reads[std::size_t(i)]));
+            if (user.isFailure() || !leaveOutUserOtherThan<MovraUserTenant>(user.data())) {
+                shown.append(result.data().at(i));
             }
         }
-        TenantTeamMemberState next = state();
-        next.isLoading = false;
-        if (result.isFailure()) {
-            next.failure = result.failure();
-        } else {
-            next.teamMemberIds = shown;
-        }
-        emitState(std::move(next));
-    } catch (const OperationCancelled&) {
     }
+    TenantTeamMemberState next = state();
+    next.isLoading = false;
+    if (result.isFailure()) {
+        next.failure = result.failure();
+    } else {
+        next.teamMemberIds = shown;
+    }
+    emitState(std::move(next));
 }
 
 bool TenantTeamMemberItemState::operator==(const TenantTeamMemberItemState& other) const
@@ -130,22 +132,25 @@ TenantTeamMemberItemCubit::TenantTeamMemberItemCubit(std::shared_ptr<MovraUserRe
 
 QCoro::Task<> TenantTeamMemberItemCubit::init(UserId userId)
 {
-    try {
-        TenantTeamMemberItemState loading = state();
-        loading.isLoading = true;
-        emitState(std::move(loading));
-        auto member = owned([&] { return loadMember(std::move(userId)); });
-        auto current = owned([&] { return loadCurrentUser(); });
-        // Both end quietly when the card's holder goes away; this frame may outlive it.
-        co_await guard(std::move(member));
-        co_await guard(std::move(current));
-        TenantTeamMemberItemState done = state();
-        done.isLoading = false;
-        emitState(std::move(done));
-    } catch (const OperationCancelled&) {
-    }
+    return loadInSteps([this, userId = std::move(userId)](const LoadRun& run) { return readCard(run, userId); });
 }
 
+QCoro::Task<> TenantTeamMemberItemCubit::readCard(LoadRun run, UserId userId)
+{
+    TenantTeamMemberItemState loading = state();
+    loading.isLoading = true;
+    emitState(std::move(loading));
+    auto member = run.begin([&] { return loadMember(std::move(userId)); });
+    auto current = run.begin([&] { return loadCurrentUser(); });
+    // Both end quietly when the card's holder goes away; this frame may outlive it.
+    co_await run.read(std::move(member));
+    co_await run.read(std::move(current));
+    TenantTeamMemberItemState done = state();
+    done.isLoading = false;
+    emitState(std::move(done));
+}
+
+// A part of the card's load (begun by readCard() through its run): it ends quietly with the holder.
 QCoro::Task<> TenantTeamMemberItemCubit::loadMember(UserId userId)
 {
     try {
@@ -164,6 +169,7 @@ QCoro::Task<> TenantTeamMemberItemCubit::loadMember(UserId userId)
     }
 }
 
+// A part of the card's load (begun by readCard() through its run): it ends quietly with the holder.
 QCoro::Task<> TenantTeamMemberItemCubit::loadCurrentUser()
 {
     try {
@@ -194,6 +200,8 @@ QCoro::Task<> TenantTeamMemberItemCubit::refresh(ChangeEvent event)
     }
 }
 
+// No load(): the caller awaits its answer, which load() does not give; its calls are
+// awaited through guard().
 QCoro::Task<bool> TenantTeamMemberItemCubit::resendInvitation()
 {
     try {

@@ -37,6 +37,7 @@ public:
     QCoro::Task<> init();
 
 private:
+    QCoro::Task<> readTeam(LoadRun run);
     std::shared_ptr<MovraUserRepository> m_users;
 };
 
@@ -81,6 +82,7 @@ public:
     QCoro::Task<bool> resendInvitation();
 
 private:
+    QCoro::Task<> readCard(LoadRun run, UserId userId);
     QCoro::Task<> loadMember(UserId userId);
     QCoro::Task<> loadCurrentUser();
 

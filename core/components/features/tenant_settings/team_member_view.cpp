@@ -181,15 +181,15 @@ TenantTeamMember::TenantTeamMember(const TenantSettingsServices& services, QWidg
     const QPointer<TenantTeamMemberCubit> cubit(m_cubit);
     followChangeEvents(services.changeStream, this, [cubit](const ChangeEvent& event) {
         if (cubit && reloadsTeamList(event)) {
-            cubit->init();
+            cubit->start(cubit->init());
         }
     });
     followReconnections(services.changeStream, this, [cubit] {
         if (cubit) {
-            cubit->init();
+            cubit->start(cubit->init());
         }
     });
-    m_cubit->init();
+    m_cubit->start(m_cubit->init());
 }
 
 void TenantTeamMember::rebuild(const TenantTeamMemberState& state)
@@ -230,7 +230,7 @@ void TenantTeamMember::rebuild(const TenantTeamMemberState& state)
         QPointer<TenantTeamMemberCubit> cubit(m_cubit);
         const auto reload = [cubit] {
             if (cubit) {
-                cubit->init();
+                cubit->start(cubit->init());
             }
         };
         for (const UserId& id : state.teamMemberIds) {

@@ -114,50 +114,45 @@ void TenantSettingsCubit::update(const std::function<void(TenantSettingsState&)>
 
 QCoro::Task<> TenantSettingsCubit::init()
 {
-    try {
-        update([](TenantSettingsState& s) { s.isLoading = true; });
-        // Started together; each applies its own result when it arrives. Each read ends quietly when
-        // the holder goes away meanwhile, so every wait is guarded too: this frame may outlive it.
-        auto user = owned([&] { return loadUser(); });
-        auto tenant = owned([&] { return loadTenant(); });
-        auto version = owned([&] { return loadVersion(); });
-        co_await guard(std::move(user));
-        co_await guard(std::move(tenant));
-        co_await guard(std::move(version));
-        update([](TenantSettingsState& s) { s.isLoading = false; });
-    } catch (const OperationCancelled&) {
+    return loadInSteps([this](const LoadRun& run) { return readAll(run); });
+}
+
+QCoro::Task<> TenantSettingsCubit::readAll(LoadRun run)
+{
+    update([](TenantSettingsState& s) { s.isLoading = true; });
+    // Started together; each applies its own result when it arrives.
+    auto user = run.begin([&] { return loadUser(run); });
+    auto tenant = run.begin([&] { return loadTenant(run); });
+    auto version = run.begin([&] { return loadVersion(); });
+    co_await run.read(std::move(user));
+    co_await run.read(std::move(tenant));
+    co_await run.read(std::move(version));
+    update([](TenantSettingsState& s) { s.isLoading = false; });
+}
+
+QCoro::Task<> TenantSettingsCubit::loadUser(LoadRun run)
+{
+    const auto users = m_users;
+    const Result<std::shared_ptr<const MovraUserHuman>> result =
+        co_await run.read([&] { return users->readCurrentUser<MovraUserHuman>(); });
+    if (result.isFailure()) {
+        update([&](TenantSettingsState& s) { s.failure = result.failure(); });
+    } else if (result.data()) {
+        update([&](TenantSettingsState& s) { s.user = result.data(); });
     }
 }
 
-QCoro::Task<> TenantSettingsCubit::loadUser()
+QCoro::Task<> TenantSettingsCubit::loadTenant(LoadRun run)
 {
-    try {
-        const auto users = m_users;
-        const Result<std::shared_ptr<const MovraUserHuman>> result =
-            co_await guard([&] { return users->readCurrentUser<MovraUserHuman>(); });
-        if (result.isFailure()) {
-            update([&](TenantSettingsState& s) { s.failure = result.failure(); });
-        } else if (result.data()) {
-            update([&](TenantSettingsState& s) { s.user = result.data(); });
-        }
-    } catch (const OperationCancelled&) {
-    }
-}
-
-QCoro::Task<> TenantSettingsCubit::loadTenant()
-{
-    try {
-        const auto tenants = m_tenants;
-        const Result<TenantTenant> result = co_await guard([&] { return tenants->readTenant(m_tenantId); });
-        if (result.isFailure()) {
-            update([&](TenantSettingsState& s) { s.failure = result.failure(); });
-        } else {
-            update([&](TenantSettingsState& s) {
-                s.tenant = result.data();
-                s.avatar = result.data().avatarLink;
-            });
-        }
-    } catch (const OperationCancelled&) {
+    const auto tenants = m_tenants;
+    const Result<TenantTenant> result = co_await run.read([&] { return tenants->readTenant(m_tenantId); });
+    if (result.isFailure()) {
+        update([&](TenantSettingsState& s) { s.failure = result.failure(); });
+    } else {
+        update([&](TenantSettingsState& s) {
+            s.tenant = result.data();
+            s.avatar = result.data().avatarLink;
+        });
     }
 }
 

@@ -93,8 +93,9 @@ public:
     const TenantId& tenantId() const { return m_tenantId; }
 
 private:
-    QCoro::Task<> loadUser();
-    QCoro::Task<> loadTenant();
+    QCoro::Task<> readAll(LoadRun run);
+    QCoro::Task<> loadUser(LoadRun run);
+    QCoro::Task<> loadTenant(LoadRun run);
     QCoro::Task<> loadVersion();
     void update(const std::function<void(TenantSettingsState&)>& change);
 

@@ -192,16 +192,16 @@ TenantSettingsPage::TenantSettingsPage(TenantId tenantId, TenantSettingsServices
         const TenantSettingsState& state = cubit->state();
         if ((state.user && ChangeEventFilter::forId(state.user->userId()).matches(event)) ||
             (state.tenant && ChangeEventFilter::forId(state.tenant->id).matches(event))) {
-            cubit->init();
+            cubit->start(cubit->init());
         }
     });
     // The loaded view stays while it reads; only what changed meanwhile is built anew.
     followReconnections(m_services.changeStream, this, [this, cubit] {
         if (cubit && m_kind == TenantSettingsViewKind::loaded) {
-            cubit->init();
+            cubit->start(cubit->init());
         }
     });
-    m_cubit->init();
+    m_cubit->start(m_cubit->init());
 }
 
 void TenantSettingsPage::onState(const TenantSettingsState& previous, const TenantSettingsState& current)

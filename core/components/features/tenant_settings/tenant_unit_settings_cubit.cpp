@@ -49,6 +49,8 @@ QCoro::Task<> TenantUnitSettingsCubit::init()
         });
 }
 
+// No load(): a save beside the holder's read, which load() would make drop that read's answer;
+// its calls are awaited through guard().
 QCoro::Task<> TenantUnitSettingsCubit::changeParametersActiveUnit(ParameterConfiguration configuration, UnitType unit)
 {
     try {

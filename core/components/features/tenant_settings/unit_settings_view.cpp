@@ -144,13 +144,13 @@ UnitSettings::UnitSettings(std::shared_ptr<LabDataRepository> labData, std::func
     // Closing the error box reads the configuration again, so the table shows what is stored.
     layout->addWidget(new BlocFailureListener<TenantUnitSettingsCubit>(body, this, [cubit](const auto&) {
         if (cubit) {
-            cubit->init();
+            cubit->start(cubit->init());
         }
     }));
     rebuild(m_cubit->state());
     m_cubit->subscribe(
         this, [this](const TenantUnitSettingsState&, const TenantUnitSettingsState& current) { rebuild(current); });
-    m_cubit->init();
+    m_cubit->start(m_cubit->init());
 }
 
 void UnitSettings::rebuild(const TenantUnitSettingsState& state)

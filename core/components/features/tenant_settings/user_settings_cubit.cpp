@@ -32,44 +32,50 @@ UserSettingsCubit::UserSettingsCubit(std::shared_ptr<MovraUserRepository> users,
 
 QCoro::Task<> UserSettingsCubit::initialize()
 {
-    try {
-        UserSettingsState loading = state();
-        loading.isLoading = true;
-        emitState(std::move(loading));
-        const auto notifications = m_notifications;
-        const Result<NotificationSettings> result =
-            co_await guard([&] { return notifications->readNotificationSettings(); });
-        UserSettingsState next = state();
-        next.isLoading = false;
-        if (result.isFailure()) {
-            next.failure = result.failure();
-            emitState(std::move(next));
-            co_return;
-        }
-        next.notificationSettings = result.data();
+    return loadInSteps([this](const LoadRun& run) { return readSettings(run); });
+}
+
+QCoro::Task<> UserSettingsCubit::readSettings(LoadRun run)
+{
+    UserSettingsState loading = state();
+    loading.isLoading = true;
+    emitState(std::move(loading));
+    const auto notifications = m_notifications;
+    const Result<NotificationSettings> result =
+        co_await run.read([&] { return notifications->readNotificationSettings(); });
+    UserSettingsState next = state();
+    next.isLoading = false;
+    if (result.isFailure()) {
+        next.failure = result.failure();
         emitState(std::move(next));
-        co_await resetFailure();
-    } catch (const OperationCancelled&) {
+        co_return;
     }
+    next.notificationSettings = result.data();
+    emitState(std::move(next));
+    co_await resetFailure();
 }
 
 QCoro::Task<> UserSettingsCubit::refresh()
 {
-    try {
-        const auto notifications = m_notifications;
-        const Result<NotificationSettings> result =
-            co_await guard([&] { return notifications->readNotificationSettings(); });
-        // A failed re-read keeps what is shown; the next change tries again.
-        if (result.isFailure() || state().isLoading) {
-            co_return;
-        }
-        UserSettingsState next = state();
-        next.notificationSettings = result.data();
-        emitState(std::move(next));
-    } catch (const OperationCancelled&) {
-    }
+    return joinLoad([this](const LoadRun& run) { return readAgain(run); });
 }
 
+QCoro::Task<> UserSettingsCubit::readAgain(LoadRun run)
+{
+    const auto notifications = m_notifications;
+    const Result<NotificationSettings> result =
+        co_await run.read([&] { return notifications->readNotificationSettings(); });
+    // A failed re-read keeps what is shown; the next change tries again.
+    if (result.isFailure() || state().isLoading) {
+        co_return;
+    }
+    UserSettingsState next = state();
+    next.notificationSettings = result.data();
+    emitState(std::move(next));
+}
+
+// No load(): a save beside the holder's read, which load() would make drop that read's answer;
+// its calls are awaited through guard().
 QCoro::Task<> UserSettingsCubit::saveNotificationSettings(std::optional<bool> isEmailNotificationActive,
                                                           std::optional<bool> isPushNotificationActive)
 {
@@ -98,6 +104,7 @@ QCoro::Task<> UserSettingsCubit::saveNotificationSettings(std::optional<bool> is
     }
 }
 
+// No load(), as for the save above: a write beside the holder's read, whose answer it must not drop.
 QCoro::Task<> UserSettingsCubit::saveUserAppSettings(SystemLanguageReference language, SystemColor color)
 {
     try {

@@ -60,6 +60,8 @@ public:
     QCoro::Task<> resetFailure() override;
 
 private:
+    QCoro::Task<> readAgain(LoadRun run);
+    QCoro::Task<> readSettings(LoadRun run);
     std::shared_ptr<MovraUserRepository> m_users;
     std::shared_ptr<NotificationRepository> m_notifications;
     QPointer<SettingsCubit> m_settings;

@@ -74,7 +74,7 @@ TenantSettingsSettings::TenantSettingsSettings(std::shared_ptr<const MovraUserHu
     });
     showStoredAppSettings();
     rebuild(m_cubit->state());
-    m_cubit->initialize();
+    m_cubit->start(m_cubit->initialize());
 }
 
 void TenantSettingsSettings::changeEvent(QEvent* event)

@@ -170,7 +170,7 @@ void TestGuideListItemView::rebuild(const TestGuideEntryState& state)
     const QPointer<TestGuideEntryCubit> cubit(m_cubit);
     const auto retry = [cubit] {
         if (cubit) {
-            cubit->init();
+            cubit->start(cubit->init());
         }
     };
     QWidget* next = nullptr;
@@ -200,7 +200,7 @@ TestGuideListItem::TestGuideListItem(TestGuideId id, std::shared_ptr<const TestG
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new TestGuideListItemView(m_cubit, this);
     layout->addWidget(m_view);
-    m_cubit->init();
+    m_cubit->start(m_cubit->init());
 }
 
 TestGuideListItem::~TestGuideListItem()

@@ -134,13 +134,12 @@ QString MedicalTreatmentsCubit::defaultDayText(const DateTime& treatmentDateUtc)
 
 QCoro::Task<> MedicalTreatmentsCubit::init()
 {
-    if (isClosed()) {
-        co_return;
-    }
-    // A later run supersedes this one: after every wait the run checks it is still current,
-    // so it never appends its groups to the newer run's list.
-    const quint64 generation = ++m_generation;
-    const auto current = [this, generation] { return generation == m_generation; };
+    // A later run supersedes this one, so it never appends its groups to the newer run's list.
+    return loadInSteps([this](const LoadRun& run) { return readTimeline(run); });
+}
+
+QCoro::Task<> MedicalTreatmentsCubit::readTimeline(LoadRun run)
+{
     emitState(MedicalTreatmentsState{});
     if (!m_source) {
         finishLoading(noSourceFailure());
@@ -148,90 +147,76 @@ QCoro::Task<> MedicalTreatmentsCubit::init()
     }
     const auto source = m_source;
 
-    try {
-        auto entriesRead = owned([&] { return source->readTreatmentEntries(m_patientId); });
-        const Result<QList<PatientTreatmentEntry>> entries = co_await guard(std::move(entriesRead));
-        if (!current()) {
-            co_return;
-        }
-        if (entries.isFailure()) {
-            MedicalTreatmentsState next = state();
-            next.isLoading = false;
-            next.failure = entries.failure();
-            emitState(next);
-            co_return;
-        }
-
-        m_entries = entries.data();
-        const QList<DailyCase> dailyCases = dailyCasesOf(m_entries, m_dayText);
-        {
-            MedicalTreatmentsState next = state();
-            next.dailyCases = dailyCases;
-            emitState(next);
-        }
-
-        if (m_medicalCaseId) {
-            const auto start = std::find_if(dailyCases.begin(), dailyCases.end(), [this](const DailyCase& daily) {
-                return daily.key.caseId == *m_medicalCaseId;
-            });
-            if (start != dailyCases.end()) {
-                const DailyCase startCase = *start;
-                auto startRead = owned([&] {
-                    return getGroupedMedicalTreatmentsForDay(startCase.key.caseId, startCase.key.day,
-                                                             startCase.treatmentIds);
-                });
-                const Result<GroupedMedicalTreatments> group = co_await guard(std::move(startRead));
-                if (!current()) {
-                    co_return;
-                }
-                // A group that cannot be read, or has no readable treatment, gives no target.
-                if (!group.isFailure() && !group.data().medicalTreatments.isEmpty()) {
-                    setScrollToTreatmentId(group.data().medicalTreatments.first().medicalTreatment.id);
-                }
-            }
-        }
-
-        // The groups are read in the timeline's order, the next one always from the state as it
-        // is then: a treatment refreshed meanwhile may have moved to a day not read yet.
-        QSet<QString> read;
-        while (true) {
-            const QList<DailyCase>& keys = state().dailyCases;
-            const auto unread = std::find_if(keys.cbegin(), keys.cend(), [&read](const DailyCase& daily) {
-                return !read.contains(keyText(daily.key));
-            });
-            if (unread == keys.cend()) {
-                break;
-            }
-            const DailyCase daily = *unread;
-            read.insert(keyText(daily.key));
-            auto groupRead = owned(
-                [&] { return getGroupedMedicalTreatmentsForDay(daily.key.caseId, daily.key.day, daily.treatmentIds); });
-            const Result<GroupedMedicalTreatments> group = co_await guard(std::move(groupRead));
-            if (!current()) {
-                co_return;
-            }
-            if (group.isFailure()) {
-                // The failure ends the loading of this and every later group: the view shows it
-                // instead of waiting for ever.
-                finishLoading(group.failure());
-                co_return;
-            }
-            MedicalTreatmentsState next = state();
-            const bool first = next.groupedMedicalTreatments.isEmpty();
-            if (!placeReadGroup(next, group.data())) {
-                continue;
-            }
-            if (first && next.stickyCases.isEmpty()) {
-                const GroupedMedicalTreatments& top = next.groupedMedicalTreatments.first();
-                next.stickyCases.append(StickyCaseInfo{top.day, top.medicalCase, top.veterinarian});
-            }
-            next.isLoading = false;
-            emitState(next);
-        }
-        finishLoading(nullptr);
-    } catch (const OperationCancelled&) {
+    auto entriesRead = run.begin([&] { return source->readTreatmentEntries(m_patientId); });
+    const Result<QList<PatientTreatmentEntry>> entries = co_await run.read(std::move(entriesRead));
+    if (entries.isFailure()) {
+        MedicalTreatmentsState next = state();
+        next.isLoading = false;
+        next.failure = entries.failure();
+        emitState(next);
         co_return;
     }
+
+    m_entries = entries.data();
+    const QList<DailyCase> dailyCases = dailyCasesOf(m_entries, m_dayText);
+    {
+        MedicalTreatmentsState next = state();
+        next.dailyCases = dailyCases;
+        emitState(next);
+    }
+
+    if (m_medicalCaseId) {
+        const auto start = std::find_if(dailyCases.begin(), dailyCases.end(), [this](const DailyCase& daily) {
+            return daily.key.caseId == *m_medicalCaseId;
+        });
+        if (start != dailyCases.end()) {
+            const DailyCase startCase = *start;
+            auto startRead = run.begin([&] {
+                return getGroupedMedicalTreatmentsForDay(startCase.key.caseId, startCase.key.day,
+                                                         startCase.treatmentIds);
+            });
+            const Result<GroupedMedicalTreatments> group = co_await run.read(std::move(startRead));
+            // A group that cannot be read, or has no readable treatment, gives no target.
+            if (!group.isFailure() && !group.data().medicalTreatments.isEmpty()) {
+                setScrollToTreatmentId(group.data().medicalTreatments.first().medicalTreatment.id);
+            }
+        }
+    }
+
+    // The groups are read in the timeline's order, the next one always from the state as it
+    // is then: a treatment refreshed meanwhile may have moved to a day not read yet.
+    QSet<QString> read;
+    while (true) {
+        const QList<DailyCase>& keys = state().dailyCases;
+        const auto unread = std::find_if(
+            keys.cbegin(), keys.cend(), [&read](const DailyCase& daily) { return !read.contains(keyText(daily.key)); });
+        if (unread == keys.cend()) {
+            break;
+        }
+        const DailyCase daily = *unread;
+        read.insert(keyText(daily.key));
+        auto groupRead = run.begin(
+            [&] { return getGroupedMedicalTreatmentsForDay(daily.key.caseId, daily.key.day, daily.treatmentIds); });
+        const Result<GroupedMedicalTreatments> group = co_await run.read(std::move(groupRead));
+        if (group.isFailure()) {
+            // The failure ends the loading of this and every later group: the view shows it
+            // instead of waiting for ever.
+            finishLoading(group.failure());
+            co_return;
+        }
+        MedicalTreatmentsState next = state();
+        const bool first = next.groupedMedicalTreatments.isEmpty();
+        if (!placeReadGroup(next, group.data())) {
+            continue;
+        }
+        if (first && next.stickyCases.isEmpty()) {
+            const GroupedMedicalTreatments& top = next.groupedMedicalTreatments.first();
+            next.stickyCases.append(StickyCaseInfo{top.day, top.medicalCase, top.veterinarian});
+        }
+        next.isLoading = false;
+        emitState(next);
+    }
+    finishLoading(nullptr);
 }
 
 bool MedicalTreatmentsCubit::placeReadGroup(MedicalTreatmentsState& next, GroupedMedicalTreatments group) const
@@ -322,7 +307,13 @@ QCoro::Task<Result<GroupedMedicalTreatments>> MedicalTreatmentsCubit::getGrouped
 
 QCoro::Task<> MedicalTreatmentsCubit::refreshTreatment(MedicalTreatmentId id)
 {
-    if (isClosed() || !m_source) {
+    // A reload started meanwhile owns the state then; this answer belongs to the old run.
+    return joinLoad([this, id = std::move(id)](const LoadRun& run) { return refreshIn(run, id); });
+}
+
+QCoro::Task<> MedicalTreatmentsCubit::refreshIn(LoadRun run, MedicalTreatmentId id)
+{
+    if (!m_source) {
         co_return;
     }
     const bool known = std::any_of(state().dailyCases.begin(), state().dailyCases.end(),
@@ -330,19 +321,8 @@ QCoro::Task<> MedicalTreatmentsCubit::refreshTreatment(MedicalTreatmentId id)
     if (!known) {
         co_return;
     }
-    const quint64 generation = m_generation;
     const auto source = m_source;
-    Result<MedicalTreatmentRecord> result = Result<MedicalTreatmentRecord>::failure(noSourceFailure());
-    try {
-        auto reading = owned([&] { return source->readMedicalTreatment(id); });
-        result = co_await guard(std::move(reading));
-    } catch (const OperationCancelled&) {
-        co_return;
-    }
-    // A reload started meanwhile owns the state now; this answer belongs to the old run.
-    if (generation != m_generation) {
-        co_return;
-    }
+    const Result<MedicalTreatmentRecord> result = co_await run.read([&] { return source->readMedicalTreatment(id); });
     MedicalTreatmentsState next = state();
     if (result.isFailure()) {
         next.failure = result.failure();
@@ -395,15 +375,8 @@ QCoro::Task<> MedicalTreatmentsCubit::refreshTreatment(MedicalTreatmentId id)
     };
     std::optional<MedicalCaseRecord> readCase;
     if (caseOf(next.groupedMedicalTreatments) == next.groupedMedicalTreatments.cend()) {
-        Result<MedicalCaseRecord> medicalCase = Result<MedicalCaseRecord>::failure(noSourceFailure());
-        try {
-            medicalCase = co_await guard([&] { return source->readMedicalCase(freshKey.caseId); });
-        } catch (const OperationCancelled&) {
-            co_return;
-        }
-        if (generation != m_generation) {
-            co_return;
-        }
+        const Result<MedicalCaseRecord> medicalCase =
+            co_await run.read([&] { return source->readMedicalCase(freshKey.caseId); });
         if (medicalCase.isFailure() || !medicalCase.data().veterinarian) {
             next = state();
             next.failure = medicalCase.isFailure() ? medicalCase.failure() : noVeterinarianFailure();
@@ -461,58 +434,51 @@ QCoro::Task<> MedicalTreatmentsCubit::reload()
         co_await init();
         co_return;
     }
-    const quint64 generation = ++m_generation;
-    const auto current = [this, generation] { return generation == m_generation; };
+    co_await loadInSteps([this](const LoadRun& run) { return readAgain(run); });
+}
+
+QCoro::Task<> MedicalTreatmentsCubit::readAgain(LoadRun run)
+{
     const auto source = m_source;
     const auto keepListWith = [this](FailurePtr failure) {
         MedicalTreatmentsState next = state();
         next.failure = std::move(failure);
         emitState(next);
     };
-    try {
-        auto entriesRead = owned([&] { return source->readTreatmentEntries(m_patientId); });
-        const Result<QList<PatientTreatmentEntry>> entries = co_await guard(std::move(entriesRead));
-        if (!current()) {
-            co_return;
-        }
-        if (entries.isFailure()) {
-            keepListWith(entries.failure());
-            co_return;
-        }
-        const QList<DailyCase> dailyCases = dailyCasesOf(entries.data(), m_dayText);
-        QList<PatientTreatmentEntry> listed = entries.data();
-        QList<GroupedMedicalTreatments> groups;
-        for (const DailyCase& daily : dailyCases) {
-            auto groupRead = owned(
-                [&] { return getGroupedMedicalTreatmentsForDay(daily.key.caseId, daily.key.day, daily.treatmentIds); });
-            const Result<GroupedMedicalTreatments> group = co_await guard(std::move(groupRead));
-            if (!current()) {
-                co_return;
-            }
-            if (group.isFailure()) {
-                keepListWith(group.failure());
-                co_return;
-            }
-            groups.append(group.data());
-        }
-        MedicalTreatmentsState next = state();
-        for (GroupedMedicalTreatments& group : groups) {
-            const auto old =
-                std::find_if(next.groupedMedicalTreatments.cbegin(), next.groupedMedicalTreatments.cend(),
-                             [&group](const GroupedMedicalTreatments& shown) { return readsAsBefore(shown, group); });
-            if (old != next.groupedMedicalTreatments.cend()) {
-                group = *old;
-            }
-        }
-        m_entries = std::move(listed);
-        next.dailyCases = dailyCases;
-        next.groupedMedicalTreatments = std::move(groups);
-        next.isLoading = false;
-        next.hasAllTreatmentsLoaded = true;
-        emitState(next);
-    } catch (const OperationCancelled&) {
+    auto entriesRead = run.begin([&] { return source->readTreatmentEntries(m_patientId); });
+    const Result<QList<PatientTreatmentEntry>> entries = co_await run.read(std::move(entriesRead));
+    if (entries.isFailure()) {
+        keepListWith(entries.failure());
         co_return;
     }
+    const QList<DailyCase> dailyCases = dailyCasesOf(entries.data(), m_dayText);
+    QList<PatientTreatmentEntry> listed = entries.data();
+    QList<GroupedMedicalTreatments> groups;
+    for (const DailyCase& daily : dailyCases) {
+        auto groupRead = run.begin(
+            [&] { return getGroupedMedicalTreatmentsForDay(daily.key.caseId, daily.key.day, daily.treatmentIds); });
+        const Result<GroupedMedicalTreatments> group = co_await run.read(std::move(groupRead));
+        if (group.isFailure()) {
+            keepListWith(group.failure());
+            co_return;
+        }
+        groups.append(group.data());
+    }
+    MedicalTreatmentsState next = state();
+    for (GroupedMedicalTreatments& group : groups) {
+        const auto old =
+            std::find_if(next.groupedMedicalTreatments.cbegin(), next.groupedMedicalTreatments.cend(),
+                         [&group](const GroupedMedicalTreatments& shown) { return readsAsBefore(shown, group); });
+        if (old != next.groupedMedicalTreatments.cend()) {
+            group = *old;
+        }
+    }
+    m_entries = std::move(listed);
+    next.dailyCases = dailyCases;
+    next.groupedMedicalTreatments = std::move(groups);
+    next.isLoading = false;
+    next.hasAllTreatmentsLoaded = true;
+    emitState(next);
 }
 
 void MedicalTreatmentsCubit::setActiveTreatmentId(std::optional<MedicalTreatmentId> id)

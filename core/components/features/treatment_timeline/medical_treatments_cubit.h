@@ -130,13 +130,15 @@ private:
     void finishLoading(FailurePtr failure);
     // Puts a group read by the loading run in its place among the loaded ones; false when its
     // key has gone meanwhile.
+    QCoro::Task<> readTimeline(LoadRun run);
+    QCoro::Task<> readAgain(LoadRun run);
+    QCoro::Task<> refreshIn(LoadRun run, MedicalTreatmentId id);
     bool placeReadGroup(MedicalTreatmentsState& next, GroupedMedicalTreatments group) const;
 
     std::shared_ptr<TreatmentTimelineSource> m_source;
     PatientId m_patientId;
     std::optional<MedicalCaseId> m_medicalCaseId;
     DayText m_dayText;
-    quint64 m_generation = 0;
     // What the backend listed, with what refreshed treatments read since: the groups are made
     // from it again when a treatment moves.
     QList<PatientTreatmentEntry> m_entries;

@@ -155,7 +155,7 @@ MedicalTreatmentsPage::MedicalTreatmentsPage(MedicalTreatmentsPageOptions option
                                    return;
                                }
                                if (ChangeEventFilter::createdHere<MedicalTreatmentId>().matches(event)) {
-                                   cubit->init();
+                                   cubit->start(cubit->init());
                                } else if (event.changeType() == ChangeType::updated) {
                                    cubit->refreshTreatment(*event.idAs<MedicalTreatmentId>());
                                }
@@ -167,7 +167,7 @@ MedicalTreatmentsPage::MedicalTreatmentsPage(MedicalTreatmentsPageOptions option
             }
         });
     }
-    m_cubit->init();
+    m_cubit->start(m_cubit->init());
 }
 
 MedicalTreatmentsPage::~MedicalTreatmentsPage()

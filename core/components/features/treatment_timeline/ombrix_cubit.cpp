@@ -15,27 +15,34 @@ OmbrixCubit::OmbrixCubit(std::shared_ptr<LabDataRepository> labData, std::shared
 {
 }
 
+namespace {
+
+// One chain, so that the history's read, begun once the treatment has answered, is the load's own.
+// The treatment itself is not shown; reading it confirms that it may be read.
+QCoro::Task<Result<LabHistory>> readCriticalHistory(std::shared_ptr<MedicalCareRepository> medicalCare,
+                                                    std::shared_ptr<LabDataRepository> labData, MedicalTreatmentId id)
+{
+    const Result<MedicalTreatment> treatment = co_await medicalCare->readMedicalTreatment(id);
+    if (treatment.isFailure()) {
+        co_return Result<LabHistory>::failure(treatment.failure());
+    }
+    co_return co_await labData->readCriticalLabOrderResultHistoryForTreatment(id);
+}
+
+} // namespace
+
 QCoro::Task<> OmbrixCubit::init()
 {
-    return load(false);
+    return read(true);
 }
 
 QCoro::Task<> OmbrixCubit::reload()
 {
-    return load(true);
+    return read(false);
 }
 
-QCoro::Task<> OmbrixCubit::load(bool quietly)
+QCoro::Task<> OmbrixCubit::read(bool showLoading)
 {
-    if (isClosed()) {
-        co_return;
-    }
-    const quint64 generation = ++m_generation;
-    if (!quietly) {
-        OmbrixState loading = state();
-        loading.isLoading = true;
-        emitState(loading);
-    }
     if (!m_labData || !m_medicalCare) {
         OmbrixState next = state();
         next.isLoading = false;
@@ -44,40 +51,11 @@ QCoro::Task<> OmbrixCubit::load(bool quietly)
         emitState(next);
         co_return;
     }
-    const auto labData = m_labData;
-    const auto medicalCare = m_medicalCare;
-    const MedicalTreatmentId id = m_treatmentId;
-    try {
-        // The treatment itself is not shown; reading it confirms that it may be read.
-        auto treatmentRead = owned([&] { return medicalCare->readMedicalTreatment(id); });
-        const Result<MedicalTreatment> treatment = co_await guard(std::move(treatmentRead));
-        if (generation != m_generation) {
-            co_return;
-        }
-        if (treatment.isFailure()) {
-            OmbrixState next = state();
-            next.isLoading = false;
-            next.failure = treatment.failure();
-            emitState(next);
-            co_return;
-        }
-        auto historyRead = owned([&] { return labData->readCriticalLabOrderResultHistoryForTreatment(id); });
-        const Result<LabHistory> history = co_await guard(std::move(historyRead));
-        if (generation != m_generation) {
-            co_return;
-        }
-        OmbrixState next = state();
-        next.isLoading = false;
-        if (history.isFailure()) {
-            next.failure = history.failure();
-        } else {
-            next.failure = nullptr;
-            next.criticalHistory = PatientHistory::fromLabHistory(history.data());
-        }
-        emitState(next);
-    } catch (const OperationCancelled&) {
-        co_return;
-    }
+    co_await loadInto([&] { return readCriticalHistory(m_medicalCare, m_labData, m_treatmentId); },
+                      [](OmbrixState& next, const LabHistory& history) {
+                          next.criticalHistory = PatientHistory::fromLabHistory(history);
+                      },
+                      showLoading);
 }
 
 } // namespace movra

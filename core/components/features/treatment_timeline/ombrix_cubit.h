@@ -36,12 +36,11 @@ public:
     QCoro::Task<> reload();
 
 private:
-    QCoro::Task<> load(bool quietly);
+    QCoro::Task<> read(bool showLoading);
 
     std::shared_ptr<LabDataRepository> m_labData;
     std::shared_ptr<MedicalCareRepository> m_medicalCare;
     MedicalTreatmentId m_treatmentId;
-    quint64 m_generation = 0;
 };
 
 } // namespace movra

@@ -158,13 +158,13 @@ OmbrixHost::OmbrixHost(MedicalTreatmentId treatmentId, OmbrixRepositories reposi
     m_view = new OmbrixView(*m_cubit, this);
     // A failed read still looks like missing data, but the user is told why in the error box.
     layout->addWidget(new BlocFailureListener<OmbrixCubit>(m_view, this));
-    m_cubit->init();
+    m_cubit->start(m_cubit->init());
     // Results that came or changed while the stream was down were never announced; the graphs
     // stay on screen while they are read again, as every other page does after an outage.
     const QPointer<OmbrixCubit> cubit(m_cubit);
     followReconnections(found.changeStream, this, [cubit] {
         if (cubit) {
-            cubit->reload();
+            cubit->start(cubit->reload());
         }
     });
 }

@@ -95,6 +95,8 @@ QCoro::Task<> TreatmentCubit::update()
         });
 }
 
+// No load(): an action that shows only its failure, and as a load it would drop the answer of a
+// read under way; its calls are awaited through guard().
 QCoro::Task<> TreatmentCubit::openPdf(QString languageCode)
 {
     if (isClosed() || !m_source) {

@@ -27,7 +27,9 @@ public:
     using RowsChanged = std::function<void(const QList<Row>&)>;
 
     // Reads the types (none after a failure), sorts them by name, ends loading and adds one row
-    // to an empty list; that row is not reported until it is typed into.
+    // to an empty list; that row is not reported until it is typed into. No load(): the shared type
+    // reader awaits through the guard it is handed, and after the read a row is added only when the
+    // list is still empty.
     QCoro::Task<> initialize()
     {
         QList<Type> types;

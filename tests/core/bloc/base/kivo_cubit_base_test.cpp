@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -237,6 +238,16 @@ public:
                         [](TestState& next, int value) { next.value = value; });
     }
     void deleted() { supersedeLoad(); }
+    // Shows 10 once `first` is answered, then 20 once `second` is: one load in two steps.
+    QCoro::Task<> readInSteps(ManualEvent first, ManualEvent second)
+    {
+        return loadInSteps([this, first, second](const LoadRun& run) { return twoSteps(run, first, second); });
+    }
+    // Adds 100 once `reply` is answered, as a part of the load under way.
+    QCoro::Task<> addToTheLoad(ManualEvent reply)
+    {
+        return joinLoad([this, reply](const LoadRun& run) { return addStep(run, reply); });
+    }
 
     // Whether guard() takes an `Awaited`: a task begun outside the holder has no owner here, so
     // guard() refuses it at compile time; a callable that begins one it takes.
@@ -263,6 +274,21 @@ public:
     }
 
 private:
+    QCoro::Task<> twoSteps(LoadRun run, ManualEvent first, ManualEvent second)
+    {
+        setValue((co_await run.read([&] { return answerAfterReply(first, 10); })).data());
+        setValue((co_await run.read([&] { return answerAfterReply(second, 20); })).data());
+    }
+    QCoro::Task<> addStep(LoadRun run, ManualEvent reply)
+    {
+        const Result<int> added = co_await run.read([&] { return answerAfterReply(reply, 100); });
+        setValue(state().value + added.data());
+    }
+    static QCoro::Task<Result<int>> answerAfterReply(ManualEvent reply, int value)
+    {
+        co_await reply;
+        co_return Result<int>::success(value);
+    }
     static QCoro::Task<Result<int>> answerAfterCall(ManualEvent reply, std::shared_ptr<int> cancels)
     {
         co_await testing::backendCall(std::move(reply), std::move(cancels));
@@ -326,6 +352,69 @@ TEST(LoadTest, AnOlderAnswerIsDroppedWhenANewerLoadOrADeletionCameFirst)
     cubit.deleted();
     late.set();
     EXPECT_EQ(cubit.state().value, 2) << "an entity deleted meanwhile is not brought back";
+}
+
+TEST(LoadTest, AStepwiseLoadShowsEachStepUntilANewerLoadOrTheCloseEndsIt)
+{
+    struct Case
+    {
+        const char* name;
+        // After the first step; a newer load is still waiting for its answer.
+        std::function<std::optional<QCoro::Task<>>(NumberCubit&, ManualEvent)> between;
+        int shown;
+    };
+    const Case cases[] = {
+        {"left alone", [](NumberCubit&, ManualEvent) { return std::optional<QCoro::Task<>>(); }, 20},
+        {"a newer load",
+         [](NumberCubit& cubit, ManualEvent pending) {
+             return std::optional<QCoro::Task<>>(cubit.read(answerAfter(pending, Result<int>::success(5))));
+         },
+         10},
+        {"a deletion",
+         [](NumberCubit& cubit, ManualEvent) {
+             cubit.deleted();
+             return std::optional<QCoro::Task<>>();
+         },
+         10},
+        {"closed",
+         [](NumberCubit& cubit, ManualEvent) {
+             cubit.close();
+             return std::optional<QCoro::Task<>>();
+         },
+         10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NumberCubit cubit;
+        ManualEvent first;
+        ManualEvent second;
+        auto reading = cubit.readInSteps(first, second);
+        first.set();
+        EXPECT_EQ(cubit.state().value, 10) << "the first step shows before the second is read";
+        ManualEvent pending;
+        const std::optional<QCoro::Task<>> newer = c.between(cubit, pending);
+        second.set();
+        EXPECT_EQ(cubit.state().value, c.shown);
+        EXPECT_TRUE(reading.isReady()) << "an ended run does not stay suspended";
+    }
+}
+
+TEST(LoadTest, APartJoinedToALoadEndsWithItWhenANewerLoadBegins)
+{
+    NumberCubit cubit;
+    cubit.setValue(1);
+    ManualEvent added;
+    auto adding = cubit.addToTheLoad(added);
+    added.set();
+    EXPECT_EQ(cubit.state().value, 101);
+
+    ManualEvent late;
+    auto lateAdding = cubit.addToTheLoad(late);
+    ManualEvent newer;
+    auto reading = cubit.read(answerAfter(newer, Result<int>::success(2)));
+    late.set();
+    newer.set();
+    EXPECT_EQ(cubit.state().value, 2) << "the part of the older load is dropped";
 }
 
 TEST(LoadTest, AClosedHolderCancelsItsReadAndShowsNothingOfIt)

@@ -8,10 +8,10 @@
 #include "testing/tulm_fake_store/seed_ids.h"
 #include "tulm_api/data_sources/tulm_data_sources.h"
 #include "tulm_api/identifiers/client_id.h"
+#include "tests/core/repositories/patient_owner/another_client.h"
+#include "tests/support/qt_wait.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <qcoro/qcorotask.h>
 
@@ -24,19 +24,7 @@
 namespace movra {
 namespace {
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using testing::waitUntil;
 
 // The session's tokens are never refreshed here: they expire in a day.
 class NoRefresh final : public TokenRefresher
@@ -107,23 +95,8 @@ TEST(ChangeStreamEndToEndTest, AnotherClientsChangeReachesTheSignedInApplication
     ASSERT_TRUE(before.isSuccess());
     ASSERT_NE(owners->getItem(id.value()), nullptr);
 
-    // Another client (its own connection and client id) changes the customer.
-    const PatientOwnerDataSourceTulmApi otherSource{config, {}, [] { return QStringLiteral("other-client"); }};
-    const PatientOwnerRepositoryTulmApi other{otherSource,
-                                              std::make_shared<CacheDataSourceInMemory<PatientOwner>>(clock)};
-    PatientOwnerBuildArguments renamed{.isPerson = true,
-                                       .id = id,
-                                       .salutationApiValue = 0,
-                                       .title = before.data()->title(),
-                                       .firstName = before.data()->firstName(),
-                                       .lastName = QStringLiteral("Weber-Krause"),
-                                       .street = before.data()->street(),
-                                       .zipCode = before.data()->zipCode(),
-                                       .city = before.data()->city(),
-                                       .phoneNumbers = before.data()->phoneNumbers(),
-                                       .emailAddresses = before.data()->emailAddresses(),
-                                       .country = before.data()->country()};
-    ASSERT_TRUE(QCoro::waitFor(other.update(PatientOwner::build(renamed))).isSuccess());
+    // Another client changes the customer.
+    ASSERT_TRUE(testing::renameAsAnotherClient(config, clock, *before.data(), QStringLiteral("Weber-Krause")));
 
     // What a customer page asks of the state.
     const ChangeEventFilter ofThisCustomer{id.value(), ChangeEventFilter::typeOf<PatientOwnerId>(), ChangeType::updated,

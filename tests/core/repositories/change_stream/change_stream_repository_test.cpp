@@ -4,8 +4,10 @@
 #include "tulm_api/data_sources/server_stream.h"
 #include "tulm_api/data_sources/tulm_data_sources.h"
 #include "tulm_api/failures/api_stream_failure.h"
+#include "tests/core/repositories/change_stream/stream_updates.h"
 #include "tulm_api/identifiers/client_id.h"
 #include "tulm_api/identifiers/identifiers.h"
+#include "tests/support/qt_wait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,19 +26,7 @@ namespace {
 
 using fake::FakeTulmBackend;
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using testing::waitUntil;
 
 // Lets queued deliveries run, so a test can tell that nothing more arrives.
 void drainEvents()
@@ -108,17 +98,6 @@ protected:
         return caches;
     }
 
-    static UpdateStreamResponse update(::StreamType wireType, UpdateType updateType, const std::string& id,
-                                       const QString& clientId)
-    {
-        UpdateStreamResponse response;
-        auto* streamUpdate = response.mutable_stream_update();
-        streamUpdate->set_id(id);
-        streamUpdate->set_update_type(updateType);
-        streamUpdate->set_stream_type(wireType);
-        streamUpdate->set_client_id(clientId.toStdString());
-        return response;
-    }
 
     static inline FakeTulmBackend* backend = nullptr;
     static inline StreamServiceDataSourceTulmApi* dataSource = nullptr;
@@ -179,8 +158,9 @@ TEST_F(ChangeStreamRepositoryTest, ABurstArrivesInOrderAndTyped)
     const ::StreamType kinds[] = {PATIENT_OWNER_STREAM, PATIENT_LIVESTOCK_STREAM, BOX_STREAM, TENANT_USER_STREAM};
     constexpr int kBurst = 400;
     for (int i = 0; i < kBurst; ++i) {
-        backend->pushStreamMessage(update(kinds[i % 4], static_cast<UpdateType>(i % 3), std::to_string(i),
-                                          i % 5 == 0 ? ownClient : QStringLiteral("other")));
+        backend->pushStreamMessage(testing::streamUpdate(kinds[i % 4], static_cast<UpdateType>(i % 3),
+                                                         std::to_string(i),
+                                                         i % 5 == 0 ? ownClient : QStringLiteral("other")));
     }
     ASSERT_TRUE(waitUntil([&] { return int(second.events.size()) == kBurst + 1; }));
 
@@ -213,7 +193,8 @@ TEST_F(ChangeStreamRepositoryTest, AFloodOfMessagesEndsTheStreamWithAFailure)
     // Sent while this thread handles nothing of what arrives.
     const int flood = 5 * ServerStream<UpdateStreamResponse>::kMaxWaitingMessages;
     for (int i = 0; i < flood; ++i) {
-        backend->pushStreamMessage(update(BOX_STREAM, UPDATED, std::to_string(i), QStringLiteral("other")));
+        backend->pushStreamMessage(
+            testing::streamUpdate(BOX_STREAM, UPDATED, std::to_string(i), QStringLiteral("other")));
     }
     // Still handling nothing here, until the client has given the call up.
     QElapsedTimer waited;
@@ -238,7 +219,7 @@ TEST_F(ChangeStreamRepositoryTest, AStreamErrorIsOneFailureThenTheEnd)
     ChangeStreamSubscription subscription = recorder.listenTo(*registration.stream);
     ASSERT_TRUE(waitUntil([] { return backend->openStreamCount() == 1; }));
 
-    backend->pushStreamMessage(update(BOX_STREAM, DELETED, "sn-1", QStringLiteral("other")));
+    backend->pushStreamMessage(testing::streamUpdate(BOX_STREAM, DELETED, "sn-1", QStringLiteral("other")));
     backend->endStreams(grpc::StatusCode::UNAVAILABLE, "going away", "error_StreamClosed");
     ASSERT_TRUE(waitUntil([&] { return recorder.done > 0; }));
     drainEvents();
@@ -281,7 +262,7 @@ TEST_F(ChangeStreamRepositoryTest, TheServerCallEndsWithTheLastListener)
     ASSERT_TRUE(waitUntil([] { return backend->openStreamCount() == 1; }));
 
     a.cancel();
-    backend->pushStreamMessage(update(BOX_STREAM, CREATED, "sn-1", QString()));
+    backend->pushStreamMessage(testing::streamUpdate(BOX_STREAM, CREATED, "sn-1", QString()));
     ASSERT_TRUE(waitUntil([&] { return second.events.size() == 1; }));
     EXPECT_TRUE(first.events.empty());
 
@@ -316,7 +297,7 @@ TEST_F(ChangeStreamRepositoryTest, AListenerMayReconnectFromInsideItsCallbacks)
     ASSERT_TRUE(waitUntil([] { return backend->openStreamCount() == 1; }));
     backend->endStreams(grpc::StatusCode::INTERNAL, "boom");
     ASSERT_TRUE(waitUntil([&] { return ends == 1 && backend->openStreamCount() == 1; }));
-    backend->pushStreamMessage(update(BOX_STREAM, UPDATED, "after", QString()));
+    backend->pushStreamMessage(testing::streamUpdate(BOX_STREAM, UPDATED, "after", QString()));
     ASSERT_TRUE(waitUntil([&] { return ids.size() == 1; }));
     EXPECT_EQ(ids.front(), "after");
     subscription.cancel();

@@ -2,6 +2,7 @@
 #include "core/repositories/change_stream/data/stream_type_mapper.h"
 #include "tulm_api/failures/api_stream_failure.h"
 #include "tulm_api/failures/grpc_failure.h"
+#include "tests/core/repositories/change_stream/stream_updates.h"
 #include "tulm_api/identifiers/identifiers.h"
 
 #include <gtest/gtest.h>
@@ -15,18 +16,7 @@ namespace {
 
 const QString kOwnClient = QStringLiteral("6f1c2a8e-1111-4c7b-9a57-0d6a3c2b9e01");
 
-UpdateStreamResponse update(::StreamType wireType, UpdateType updateType, const std::string& id,
-                            const QString& clientId = QStringLiteral("someone-else"))
-{
-    UpdateStreamResponse response;
-    auto* streamUpdate = response.mutable_stream_update();
-    streamUpdate->set_id(id);
-    streamUpdate->set_update_type(updateType);
-    streamUpdate->set_stream_type(wireType);
-    streamUpdate->set_client_id(clientId.toStdString());
-    streamUpdate->set_tenant_id("tenant");
-    return response;
-}
+using testing::streamUpdate;
 
 class TransformerTest : public ::testing::Test
 {
@@ -70,7 +60,7 @@ TEST_F(TransformerTest, EveryWireKindGivesItsStreamTypeAndIdentifierClass)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(::StreamType_Name(row.wire));
-        const ChangeEvent event = transformer.toEvent(update(row.wire, UPDATED, "id-1"));
+        const ChangeEvent event = transformer.toEvent(streamUpdate(row.wire, UPDATED, "id-1"));
         EXPECT_EQ(event.streamType(), row.expected);
         EXPECT_TRUE(row.idCheck(event)) << event;
         EXPECT_EQ(event.id().value(), "id-1");
@@ -92,7 +82,7 @@ TEST_F(TransformerTest, UpdateTypesMapToChangeTypes)
                 {7, ChangeType::unknown}}; // a number the schema does not list
     for (const auto& row : rows) {
         SCOPED_TRACE(row.wire);
-        UpdateStreamResponse response = update(BOX_STREAM, CREATED, "b");
+        UpdateStreamResponse response = streamUpdate(BOX_STREAM, CREATED, "b");
         response.mutable_stream_update()->set_update_type(static_cast<UpdateType>(row.wire));
         EXPECT_EQ(transformer.toEvent(response).changeType(), row.expected);
     }
@@ -110,11 +100,11 @@ TEST_F(TransformerTest, OriginIsThisClientOnlyForOurOwnIdentifier)
                 {kOwnClient.toUpper(), ChangedBy::otherClient}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.clientId.toStdString());
-        EXPECT_EQ(transformer.toEvent(update(BOX_STREAM, CREATED, "b", row.clientId)).changedBy(), row.expected);
+        EXPECT_EQ(transformer.toEvent(streamUpdate(BOX_STREAM, CREATED, "b", row.clientId)).changedBy(), row.expected);
     }
     // Never an own change when we have no identifier ourselves.
     ChangeStreamTransformer anonymous(clock, QString());
-    EXPECT_EQ(anonymous.toEvent(update(BOX_STREAM, CREATED, "b", QString())).changedBy(), ChangedBy::otherClient);
+    EXPECT_EQ(anonymous.toEvent(streamUpdate(BOX_STREAM, CREATED, "b", QString())).changedBy(), ChangedBy::otherClient);
 }
 
 TEST_F(TransformerTest, AConfirmationIsStreamConnectedWhateverElseItHolds)
@@ -128,14 +118,14 @@ TEST_F(TransformerTest, AConfirmationIsStreamConnectedWhateverElseItHolds)
     EXPECT_TRUE(event.id().value().isEmpty());
     EXPECT_EQ(event.changedBy(), ChangedBy::otherClient);
 
-    UpdateStreamResponse full = update(BOX_STREAM, DELETED, "b", kOwnClient);
+    UpdateStreamResponse full = streamUpdate(BOX_STREAM, DELETED, "b", kOwnClient);
     full.set_is_connection_confirmation(true);
     EXPECT_EQ(transformer.toEvent(full).changeType(), ChangeType::streamConnected);
 }
 
 TEST_F(TransformerTest, AnUnknownWireKindReadsAsTheFirstValue)
 {
-    UpdateStreamResponse response = update(BOX_STREAM, CREATED, "x");
+    UpdateStreamResponse response = streamUpdate(BOX_STREAM, CREATED, "x");
     response.mutable_stream_update()->set_stream_type(static_cast<::StreamType>(12));
     const ChangeEvent event = transformer.toEvent(response);
     EXPECT_EQ(event.streamType(), StreamType::medicalTreatment);

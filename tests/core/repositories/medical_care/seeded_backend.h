@@ -7,10 +7,9 @@
 #include "testing/tulm_fake_backend/fake_tulm_backend.h"
 #include "testing/tulm_fake_store/fake_store.h"
 #include "tulm_api/grpc/grpc_config.h"
+#include "tests/support/qt_wait.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <qcoro/qcorotask.h>
 
@@ -22,20 +21,6 @@
 #include <vector>
 
 namespace movra::testing {
-
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 template<class T>
 QCoro::Task<> storeInto(QCoro::Task<T> task, std::optional<T>* out)

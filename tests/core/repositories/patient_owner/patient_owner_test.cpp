@@ -5,10 +5,10 @@
 #include "tests/core/repositories/reference_data/repository_test_support.h"
 #include "tulm_api/failures/grpc_failure.h"
 #include "tulm_api/identifiers/client_id.h"
+#include "tests/core/repositories/patient_owner/another_client.h"
+#include "tests/support/qt_wait.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <qcoro/qcorotask.h>
 
@@ -189,18 +189,7 @@ TEST(PatientOwnerEntitiesTest, EqualityBuildAndEmptyEntries)
 
 // --- Repository against the fake backend -----------------------------------------------------
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using testing::waitUntil;
 
 class PatientOwnerRepositoryTest : public testing::SeededBackendTest
 {
@@ -256,23 +245,8 @@ TEST_F(PatientOwnerRepositoryTest, AChangeByAnotherClientEvictsTheEntryThroughTh
     const auto before = QCoro::waitFor(repository.read(id));
     ASSERT_TRUE(before.isSuccess());
 
-    // Another client (its own data source and client id) renames the customer.
-    const PatientOwnerDataSourceTulmApi otherSource{config(), {}, [] { return QStringLiteral("other-client"); }};
-    const PatientOwnerRepositoryTulmApi other{otherSource,
-                                              std::make_shared<CacheDataSourceInMemory<PatientOwner>>(clock)};
-    PatientOwnerBuildArguments renamed{.isPerson = true,
-                                       .id = id,
-                                       .salutationApiValue = 0,
-                                       .title = before.data()->title(),
-                                       .firstName = before.data()->firstName(),
-                                       .lastName = QStringLiteral("Weber-Krause"),
-                                       .street = before.data()->street(),
-                                       .zipCode = before.data()->zipCode(),
-                                       .city = before.data()->city(),
-                                       .phoneNumbers = before.data()->phoneNumbers(),
-                                       .emailAddresses = before.data()->emailAddresses(),
-                                       .country = before.data()->country()};
-    ASSERT_TRUE(QCoro::waitFor(other.update(PatientOwner::build(renamed))).isSuccess());
+    // Another client renames the customer.
+    ASSERT_TRUE(testing::renameAsAnotherClient(config(), clock, *before.data(), QStringLiteral("Weber-Krause")));
 
     ASSERT_TRUE(waitUntil([&] { return !events.empty(); }));
     EXPECT_EQ(events.front().changedBy(), ChangedBy::otherClient);

@@ -49,46 +49,50 @@ PatientHistoryCubit::PatientHistoryCubit(std::shared_ptr<LabDataRepository> repo
 {
 }
 
+namespace {
+
+struct OpenedHistory
+{
+    PatientHistory history;
+    std::optional<int> openedDateIndex;
+};
+
+// One chain, so that the treatment's read, begun once the history has answered, is the load's own.
+QCoro::Task<Result<OpenedHistory>> readOpenedHistory(std::shared_ptr<LabDataRepository> labData,
+                                                     std::shared_ptr<MedicalCareRepository> medicalCare,
+                                                     MedicalTreatmentId id)
+{
+    if (!labData) {
+        co_return Result<OpenedHistory>::failure(makeFailure<UnknownFailure>(
+            UnknownFailure::kCode, QStringLiteral("Unknown failure: no lab-data repository")));
+    }
+    const Result<LabHistory> read = co_await labData->readLabDeviceOrderResultHistoryForTreatment(id);
+    if (read.isFailure()) {
+        co_return Result<OpenedHistory>::failure(read.failure());
+    }
+    OpenedHistory opened{PatientHistory::fromLabHistory(read.data()), std::nullopt};
+    if (medicalCare && !opened.history.dates.isEmpty()) {
+        // Only to know where to open: a treatment that cannot be read opens on the newest date.
+        const Result<MedicalTreatment> treatment = co_await medicalCare->readMedicalTreatment(id);
+        if (treatment.isSuccess()) {
+            opened.openedDateIndex = openedDateIndex(opened.history, treatment.data());
+        }
+    }
+    co_return Result<OpenedHistory>::success(std::move(opened));
+}
+
+} // namespace
+
 QCoro::Task<> PatientHistoryCubit::initialize()
 {
-    if (isClosed()) {
-        co_return;
-    }
-    PatientHistoryState loading = state();
-    loading.isLoading = true;
-    emitState(loading);
-
-    Result<LabHistory> result = Result<LabHistory>::failure(
-        makeFailure<UnknownFailure>(UnknownFailure::kCode, QStringLiteral("Unknown failure: no lab-data repository")));
-    try {
-        if (m_repository) {
-            result = co_await guard(
-                [&] { return m_repository->readLabDeviceOrderResultHistoryForTreatment(state().medicalTreatmentId); });
-        }
-    } catch (const OperationCancelled&) {
-        co_return;
-    }
-    PatientHistoryState next = state();
-    next.isLoading = false;
-    if (result.isFailure()) {
-        next.failure = result.failure();
-        emitState(next);
-        co_return;
-    }
-    next.history = PatientHistory::fromLabHistory(result.data());
-    if (m_medicalCare && !next.history->dates.isEmpty()) {
-        // Only to know where to open: a treatment that cannot be read opens on the newest date.
-        try {
-            const Result<MedicalTreatment> treatment =
-                co_await guard([&] { return m_medicalCare->readMedicalTreatment(state().medicalTreatmentId); });
-            if (treatment.isSuccess()) {
-                next.openedDateIndex = openedDateIndex(*next.history, treatment.data());
-            }
-        } catch (const OperationCancelled&) {
-            co_return;
-        }
-    }
-    emitState(next);
+    const MedicalTreatmentId id = state().medicalTreatmentId;
+    co_await loadInto([&] { return readOpenedHistory(m_repository, m_medicalCare, id); },
+                      [](PatientHistoryState& next, const OpenedHistory& opened) {
+                          next.history = opened.history;
+                          if (opened.openedDateIndex) {
+                              next.openedDateIndex = opened.openedDateIndex;
+                          }
+                      });
 }
 
 } // namespace movra

@@ -345,7 +345,7 @@ PatientHistoryPage::PatientHistoryPage(bool isTableTab, MedicalTreatmentId medic
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(dialog);
 
-    m_cubit->initialize();
+    m_cubit->start(m_cubit->initialize());
 }
 
 PatientHistoryPage::~PatientHistoryPage()

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 namespace movra {
@@ -136,6 +138,48 @@ TEST(AnimalCubitTest, ReadsTheAnimalAndKeepsFailuresApart)
     EXPECT_EQ(cubit.state(), AnimalState::loaded(animal(QStringLiteral("a-1"))));
 }
 
+TEST(AnimalCubitTest, NotFoundIsADeletionOnlyForAReadAfterAChangeEvent)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<ChangedBy> changedBy;
+        Result<PatientPtr> answer;
+        AnimalState::Kind expected;
+    };
+    const QList<Case> cases = {
+        {"first read", std::nullopt, Result<PatientPtr>::failure(notFound()), AnimalState::Kind::error},
+        {"after a change here", ChangedBy::thisClient, Result<PatientPtr>::failure(notFound()),
+         AnimalState::Kind::deleted},
+        {"after a change elsewhere", ChangedBy::otherClient, Result<PatientPtr>::failure(notFound()),
+         AnimalState::Kind::deleted},
+        {"other failure after a change", ChangedBy::otherClient, Result<PatientPtr>::failure(serverDown()),
+         AnimalState::Kind::error},
+        {"found after a change", ChangedBy::otherClient, Result<PatientPtr>::success(animal(QStringLiteral("a-1"))),
+         AnimalState::Kind::loaded},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto patients = std::make_shared<ScriptedPatients>();
+        patients->reads.add(QStringLiteral("a-1"), c.answer);
+        AnimalCubit cubit(animalId(QStringLiteral("a-1")), patients);
+        cubit.loadAnimal(c.changedBy);
+        EXPECT_EQ(cubit.state().kind, c.expected);
+        EXPECT_EQ(cubit.state().failure != nullptr, c.expected == AnimalState::Kind::error);
+    }
+}
+
+TEST(AnimalCubitTest, AReadNobodyAwaitsThatThrowsShowsTheFailure)
+{
+    AnimalCubit cubit(animalId(QStringLiteral("a-1")), std::make_shared<ScriptedPatients>());
+    cubit.start([]() -> QCoro::Task<> {
+        throw std::runtime_error("broken mapper");
+        co_return;
+    }());
+    EXPECT_EQ(cubit.state().kind, AnimalState::Kind::error);
+    ASSERT_TRUE(cubit.state().failure);
+}
+
 // --- the details page -----------------------------------------------------------------------
 
 class CustomerDetailsCubitTest : public ::testing::Test
@@ -225,6 +269,20 @@ TEST_F(CustomerDetailsCubitTest, NotFoundAfterAChangeRecordsTheDeletionWithoutAF
     // A deletion event only records who deleted.
     first.refresh(eventOf(PatientOwnerId(QStringLiteral("o-1")), ChangeType::deleted));
     EXPECT_EQ(first.state().deletedBy, ChangedBy::otherClient);
+}
+
+TEST_F(CustomerDetailsCubitTest, AnAnimalNotFoundAfterAChangeFailsTheLoadButDeletesNoCustomer)
+{
+    patients->reads.add(QStringLiteral("a-1"), Result<PatientPtr>::success(animal(QStringLiteral("a-1"))));
+    patients->reads.add(QStringLiteral("a-2"), Result<PatientPtr>::success(animal(QStringLiteral("a-2"))));
+    owners->reads.add(QStringLiteral("o-1"), Result<PatientOwnerPtr>::success(owner(QStringLiteral("o-1"), ids)));
+    patients->reads.add(QStringLiteral("a-1"), Result<PatientPtr>::failure(notFound()));
+    CustomerDetailsCubit cubit(PatientOwnerId(QStringLiteral("o-1")), owners, patients);
+    cubit.loadCustomerDetails();
+    cubit.refresh(eventOf(PatientOwnerId(QStringLiteral("o-1")), ChangeType::updated));
+    EXPECT_FALSE(cubit.state().deletedBy);
+    ASSERT_TRUE(cubit.state().failure);
+    EXPECT_TRUE(std::dynamic_pointer_cast<const GrpcEntityNotFoundFailure>(cubit.state().failure));
 }
 
 TEST_F(CustomerDetailsCubitTest, ANewerLoadWinsOverAnOlderOneThatAnswersLater)
