@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/design/dialogs/dialog_navigator.h"
+#include "tests/support/qt_wait.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
 
@@ -33,20 +33,6 @@ inline void settle()
     }
 }
 
-// Runs the event loop until the condition holds or the time is up; reports whether it held.
-template<class Pred>
-bool waitUntil(Pred pred, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!pred()) {
-        if (timer.elapsed() > timeoutMs) {
-            return false;
-        }
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 inline void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
