@@ -184,7 +184,16 @@ int MovraText::heightForWidth(int width) const
         return *known;
     }
     const ParagraphLayout& p = paragraph();
-    const int height = static_cast<int>(std::ceil(p.size(width, oneLineWidth(p)).height()));
+    const std::optional<qreal>& oneLine = oneLineWidth(p);
+    const bool whole = ParagraphLayout::fitsOnOneLine(oneLine, width);
+    // A text set whole on one line is as high at every width that holds it.
+    if (whole && m_cache.oneLineHeight) {
+        return *m_cache.oneLineHeight;
+    }
+    const int height = static_cast<int>(std::ceil(p.size(width, oneLine).height()));
+    if (whole) {
+        m_cache.oneLineHeight = height;
+    }
     m_cache.heights.put(width, height);
     return height;
 }
@@ -360,7 +369,15 @@ int MovraTextWithTrailing::heightForWidth(int width) const
     if (!m_cache.oneLine) {
         m_cache.oneLine = p.oneLineWidth();
     }
+    const bool whole = ParagraphLayout::fitsOnOneLine(*m_cache.oneLine, width);
+    // A text set whole on one line is as high at every width that holds it.
+    if (whole && m_cache.oneLineHeight) {
+        return *m_cache.oneLineHeight;
+    }
     const int height = static_cast<int>(std::ceil(p.size(width, *m_cache.oneLine).height()));
+    if (whole) {
+        m_cache.oneLineHeight = height;
+    }
     m_cache.heights.put(width, height);
     return height;
 }

@@ -104,6 +104,8 @@ private:
         qreal longestWord = -1;
         // ParagraphLayout::oneLineWidth, once measured.
         std::optional<std::optional<qreal>> oneLine;
+        // The height of the text set whole on one line, once measured.
+        std::optional<int> oneLineHeight;
         std::optional<ParagraphLayout> paragraph;
     };
     const std::optional<qreal>& oneLineWidth(const ParagraphLayout& paragraph) const;
@@ -160,6 +162,8 @@ private:
         std::optional<QSize> sizeHint;
         // ParagraphLayout::oneLineWidth, once measured.
         std::optional<std::optional<qreal>> oneLine;
+        // The height of the text set whole on one line, once measured.
+        std::optional<int> oneLineHeight;
         std::optional<ParagraphLayout> paragraph;
     };
     mutable Cache m_cache;
