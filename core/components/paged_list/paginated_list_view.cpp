@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -162,6 +163,11 @@ PaginatedListViewBase::PaginatedListViewBase(const QString& debugLabel, QWidget*
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The bar's slider moves at every step: a bar that paints all of itself (every style but one
+    // whose bars fade over the content) spares the page under it from painting that strip again.
+    if (!style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, verticalScrollBar())) {
+        verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
+    }
     setWidgetResizable(false);
     setWidget(m_container);
     m_container->installEventFilter(this);

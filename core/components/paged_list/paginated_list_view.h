@@ -50,8 +50,9 @@ public:
     static constexpr int kEstimatedRowHeight = 64;
     // How far beyond the visible area rows are built.
     static constexpr int kCacheExtent = 250;
-    // How far beyond the visible area (besides one view's height) built rows are kept.
-    static constexpr int kReleaseExtent = 2000;
+    // How far beyond the visible area (besides one view's height) built rows are kept. Every row
+    // kept is a widget that each paint and layout of the list walks past, in view or not.
+    static constexpr int kReleaseExtent = 500;
     // How many given-up rows are kept for rebinding (a jump gives up more at once).
     static constexpr int kSpareRows = 16;
 

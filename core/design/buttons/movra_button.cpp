@@ -69,7 +69,7 @@ private:
 };
 
 // The width the text takes, its glyphs' ink included (a last letter may reach past its advance).
-qreal textWidth(const QFontMetricsF& fm, const QString& text)
+qreal inkWidth(const QFontMetricsF& fm, const QString& text)
 {
     return qMax(fm.horizontalAdvance(text), fm.boundingRect(text).right());
 }
@@ -251,8 +251,7 @@ QSize MovraButton::sizeHint() const
         contentH = cs.height();
     } else {
         margins = labelMargins(l);
-        const QFontMetricsF fm(l.label.font());
-        contentW = static_cast<int>(std::ceil(textWidth(fm, labelText())));
+        contentW = static_cast<int>(std::ceil(textWidth(l.label.font(), labelText())));
         contentH = static_cast<int>(std::ceil(l.label.lineHeightPixels()));
         if (m_options.iconData) {
             contentW += kIconSize + (labelText().isEmpty() ? 0 : kIconGap);
@@ -277,10 +276,10 @@ QSize MovraButton::minimumSizeHint() const
     // A row too narrow for its buttons cuts long labels with an ellipsis, but never below the
     // first characters of a label: a short one (such as "Back") stays whole.
     const QString label = labelText();
-    const QFontMetricsF fm(l.label.font());
-    qreal text = textWidth(fm, label);
+    const QFont font = l.label.font();
+    qreal text = textWidth(font, label);
     if (label.size() > kMinimumShownCharacters) {
-        text = qMin(text, textWidth(fm, label.left(kMinimumShownCharacters) + QChar(0x2026)));
+        text = qMin(text, textWidth(font, label.left(kMinimumShownCharacters) + QChar(0x2026)));
     }
     const QMargins margins = labelMargins(l);
     int w = margins.left() + margins.right() + static_cast<int>(std::ceil(text));
@@ -288,6 +287,19 @@ QSize MovraButton::minimumSizeHint() const
         w += kIconSize + (label.isEmpty() ? 0 : kIconGap);
     }
     return QSize(qMax(w, l.minimumSize.width()), sizeHint().height());
+}
+
+qreal MovraButton::textWidth(const QFont& font, const QString& text) const
+{
+    for (const std::optional<MeasuredText>& measured : m_measured) {
+        if (measured && measured->text == text && measured->font == font) {
+            return measured->width;
+        }
+    }
+    const qreal width = inkWidth(QFontMetricsF(font), text);
+    m_measured[m_nextMeasured] = MeasuredText{font, text, width};
+    m_nextMeasured = (m_nextMeasured + 1) % m_measured.size();
+    return width;
 }
 
 MovraButton::LabelPlacement MovraButton::placeLabel(const ButtonLook& l, const QRectF& area) const
@@ -298,9 +310,11 @@ MovraButton::LabelPlacement MovraButton::placeLabel(const ButtonLook& l, const Q
     const qreal iconW = m_options.iconData ? kIconSize + (labelText().isEmpty() ? 0 : kIconGap) : 0;
     const qreal room = qMax<qreal>(0, content.width() - iconW);
     // Shown whole whenever its ink fits; otherwise cut to the room left.
-    placement.text = textWidth(fm, labelText()) <= room + 0.01 ? labelText()
-                                                               : fm.elidedText(labelText(), Qt::ElideRight, room);
-    const qreal total = iconW + textWidth(fm, placement.text);
+    const QFont font = l.label.font();
+    placement.text = textWidth(font, labelText()) <= room + 0.01 ? labelText()
+                                                                 : fm.elidedText(labelText(), Qt::ElideRight, room);
+    const qreal shownWidth = textWidth(font, placement.text);
+    const qreal total = iconW + shownWidth;
     const Qt::Alignment align = m_options.labelAlignment.value_or(Qt::AlignCenter);
     qreal x = content.left() + (content.width() - total) / 2;
     if (align & Qt::AlignLeft) {
@@ -312,7 +326,7 @@ MovraButton::LabelPlacement MovraButton::placeLabel(const ButtonLook& l, const Q
         placement.iconRect = QRectF(x, content.center().y() - kIconSize / 2.0, kIconSize, kIconSize);
         x += iconW;
     }
-    placement.textRect = QRectF(x, content.center().y() - fm.height() / 2, textWidth(fm, placement.text), fm.height());
+    placement.textRect = QRectF(x, content.center().y() - fm.height() / 2, shownWidth, fm.height());
     return placement;
 }
 

@@ -8,6 +8,7 @@
 #include <QRectF>
 
 #include <functional>
+#include <array>
 #include <optional>
 
 namespace movra {
@@ -131,6 +132,17 @@ private:
         QRectF iconRect; // empty without an icon
     };
     LabelPlacement placeLabel(const ButtonLook& look, const QRectF& area) const;
+    // The width a text takes in the label's font, its ink included. Sizes and every paint ask for
+    // the same few texts (the label, its cut form): each is measured once while it stays.
+    qreal textWidth(const QFont& font, const QString& text) const;
+    struct MeasuredText
+    {
+        QFont font;
+        QString text;
+        qreal width = 0;
+    };
+    mutable std::array<std::optional<MeasuredText>, 3> m_measured;
+    mutable std::size_t m_nextMeasured = 0;
 
     ButtonType m_type;
     MovraButtonOptions m_options;

@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace movra::kivo_table {
 
 KivoTableBody::KivoTableBody(const QList<TableGroup>& groups,
@@ -43,6 +45,14 @@ KivoTableBody::KivoTableBody(const QList<TableGroup>& groups,
             row.entry = static_cast<int>(j);
             m_rowItems << static_cast<int>(m_items.size());
             m_items << row;
+        }
+    }
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        switch (m_items[i].kind) {
+        case Item::Kind::gap:
+        case Item::Kind::separator: m_fixedHeight += m_items[i].height; break;
+        case Item::Kind::title: m_measuredItems << int(i); break;
+        case Item::Kind::row: ++m_unbuiltRows; break;
         }
     }
     // Short tables (and the small tables inside descriptions) are built at once; only long
@@ -114,6 +124,9 @@ KivoTableRow* KivoTableBody::build(Item& item)
         row->show();
         item.widget = row;
         item.measured = false;
+        --m_unbuiltRows;
+        const int index = int(&item - m_items.constData());
+        m_measuredItems.insert(std::lower_bound(m_measuredItems.begin(), m_measuredItems.end(), index), index);
     }
     return static_cast<KivoTableRow*>(item.widget);
 }
@@ -123,7 +136,12 @@ int KivoTableBody::itemHeight(const Item& item, int width) const
     switch (item.kind) {
     case Item::Kind::gap:
     case Item::Kind::separator: return item.height;
-    case Item::Kind::title: return std::max(0, item.widget->heightForWidth(width));
+    case Item::Kind::title:
+        if (item.titleWidth != width) {
+            item.titleHeight = std::max(0, item.widget->heightForWidth(width));
+            item.titleWidth = width;
+        }
+        return item.titleHeight;
     case Item::Kind::row: return item.widget ? std::max(0, item.widget->heightForWidth(width)) : m_estimatedRowHeight;
     }
     return 0;
@@ -131,6 +149,9 @@ int KivoTableBody::itemHeight(const Item& item, int width) const
 
 int KivoTableBody::arrange(int width, bool apply)
 {
+    if (!apply) {
+        return heightForWidth(width);
+    }
     int y = 0;
     for (Item& item : m_items) {
         const int h = itemHeight(item, width);
@@ -148,9 +169,10 @@ int KivoTableBody::arrange(int width, bool apply)
 
 int KivoTableBody::heightForWidth(int width) const
 {
-    int y = 0;
-    for (const Item& item : m_items) {
-        y += itemHeight(item, width);
+    // Layouts ask this often: only what has a widget is measured.
+    int y = m_fixedHeight + m_unbuiltRows * m_estimatedRowHeight;
+    for (int index : m_measuredItems) {
+        y += itemHeight(m_items[index], width);
     }
     return y;
 }
@@ -190,6 +212,12 @@ void KivoTableBody::showEvent(QShowEvent*)
 
 bool KivoTableBody::event(QEvent* e)
 {
+    if (e->type() == QEvent::LayoutRequest || e->type() == themeChangeEventType()) {
+        // A title may have changed its height (its theme, its text): measured anew.
+        for (int index : std::as_const(m_measuredItems)) {
+            m_items[index].titleWidth = -1;
+        }
+    }
     if (e->type() == QEvent::LayoutRequest) {
         const int before = m_items.isEmpty() ? 0 : m_items.last().y + m_items.last().height;
         const int after = arrange(width(), true);

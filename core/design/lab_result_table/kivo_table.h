@@ -243,6 +243,10 @@ private:
         int entry = 0;
         bool measured = false;
         int y = 0;
+        // A title's height at the width it was last measured at (-1: not measured since the
+        // last layout request): every height the layouts ask measures the titles again otherwise.
+        mutable int titleWidth = -1;
+        mutable int titleHeight = 0;
     };
     int arrange(int width, bool apply);
     int itemHeight(const Item& item, int width) const;
@@ -257,6 +261,11 @@ private:
     std::optional<int> m_selectedIndex;
     QList<Item> m_items;
     QList<int> m_rowItems; // index into m_items of every row
+    // What a height asks without a widget: the gaps and separators together, and the rows not
+    // built yet (each counts with the estimate). Only the titles and built rows are measured.
+    int m_fixedHeight = 0;
+    int m_unbuiltRows = 0;
+    QList<int> m_measuredItems; // index into m_items of every title and built row, in order
     int m_estimatedRowHeight = 32;
     bool m_realizePending = false;
     bool m_watching = false;

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <optional>
@@ -266,6 +267,16 @@ QWidget* buildTableCell(const TableField& field, std::function<void()> onTap, bo
 
 QList<TableGroup> withinPictureBudget(QList<TableGroup> groups, const TablePictureBudget& budget)
 {
+    // Most results hold no picture: those are handed on as they are, without a copy of every line.
+    const auto hasPicture = [](const TableGroup& group) {
+        return std::any_of(group.entries.cbegin(), group.entries.cend(), [](const TableEntry& entry) {
+            return std::any_of(entry.fields.cbegin(), entry.fields.cend(),
+                               [](const TableField& field) { return field.type() == TableFieldType::image; });
+        });
+    };
+    if (std::none_of(std::as_const(groups).cbegin(), std::as_const(groups).cend(), hasPicture)) {
+        return groups;
+    }
     int pictures = 0;
     qint64 pixels = 0;
     bool exhausted = false;

@@ -116,10 +116,14 @@ TextStyle MovraText::resolvedStyle() const
     return m_def.coloredStyle(movraOf(this));
 }
 
-ParagraphLayout MovraText::paragraph() const
+const ParagraphLayout& MovraText::paragraph() const
 {
-    return ParagraphLayout({ParagraphLayout::Span{m_def.text, resolvedStyle(), std::nullopt, 0}}, m_def.softWrap,
-                           m_def.maxLines, m_def.textAlign);
+    refreshCache();
+    if (!m_cache.paragraph) {
+        m_cache.paragraph.emplace(QList<ParagraphLayout::Span>{{m_def.text, *m_cache.style, std::nullopt, 0}},
+                                  m_def.softWrap, m_def.maxLines, m_def.textAlign);
+    }
+    return *m_cache.paragraph;
 }
 
 int MovraText::lineCount() const
@@ -137,8 +141,7 @@ const std::optional<qreal>& MovraText::oneLineWidth(const ParagraphLayout& parag
 
 bool MovraText::isElided() const
 {
-    refreshCache();
-    const ParagraphLayout p = paragraph();
+    const ParagraphLayout& p = paragraph();
     // A text set whole on one line is not cut.
     if (ParagraphLayout::fitsOnOneLine(oneLineWidth(p), width())) {
         return false;
@@ -180,8 +183,17 @@ int MovraText::heightForWidth(int width) const
     if (const std::optional<int> known = m_cache.heights.find(width)) {
         return *known;
     }
-    const ParagraphLayout p = paragraph();
-    const int height = static_cast<int>(std::ceil(p.size(width, oneLineWidth(p)).height()));
+    const ParagraphLayout& p = paragraph();
+    const std::optional<qreal>& oneLine = oneLineWidth(p);
+    const bool whole = ParagraphLayout::fitsOnOneLine(oneLine, width);
+    // A text set whole on one line is as high at every width that holds it.
+    if (whole && m_cache.oneLineHeight) {
+        return *m_cache.oneLineHeight;
+    }
+    const int height = static_cast<int>(std::ceil(p.size(width, oneLine).height()));
+    if (whole) {
+        m_cache.oneLineHeight = height;
+    }
     m_cache.heights.put(width, height);
     return height;
 }
@@ -261,9 +273,7 @@ void MovraTextWithTrailing::updateElidedToolTip()
 {
     bool elided = false;
     if (m_maxLines.has_value() && width() > 0) {
-        QList<ParagraphLayout::Span> s = spans();
-        refreshCache(s);
-        const ParagraphLayout p(std::move(s), true, m_maxLines, Qt::AlignLeft);
+        const ParagraphLayout& p = paragraph();
         if (!m_cache.oneLine) {
             m_cache.oneLine = p.oneLineWidth();
         }
@@ -306,30 +316,36 @@ QList<ParagraphLayout::Span> MovraTextWithTrailing::spans() const
     return spans;
 }
 
-ParagraphLayout MovraTextWithTrailing::paragraph() const
+const ParagraphLayout& MovraTextWithTrailing::paragraph() const
 {
-    return ParagraphLayout(spans(), true, m_maxLines, Qt::AlignLeft);
+    refreshCache();
+    if (!m_cache.paragraph) {
+        m_cache.paragraph.emplace(spans(), true, m_maxLines, Qt::AlignLeft);
+    }
+    return *m_cache.paragraph;
 }
 
-void MovraTextWithTrailing::refreshCache(const QList<ParagraphLayout::Span>& spans) const
+void MovraTextWithTrailing::refreshCache() const
 {
+    std::shared_ptr<const ToolkitTheme> theme = toolkitThemeOf(this);
+    if (m_cache.theme == theme) {
+        return;
+    }
     QList<std::pair<TextStyle, std::optional<QRgb>>> looks;
-    looks.reserve(spans.size());
-    for (const ParagraphLayout::Span& span : spans) {
+    for (const ParagraphLayout::Span& span : spans()) {
         looks.append({span.style, span.background});
     }
     if (m_cache.looks != looks) {
         m_cache = Cache{};
         m_cache.looks = std::move(looks);
     }
+    m_cache.theme = std::move(theme);
 }
 
 QSize MovraTextWithTrailing::sizeHint() const
 {
-    QList<ParagraphLayout::Span> s = spans();
-    refreshCache(s);
+    const ParagraphLayout& p = paragraph();
     if (!m_cache.sizeHint) {
-        const ParagraphLayout p(std::move(s), true, m_maxLines, Qt::AlignLeft);
         const qreal w = p.naturalWidth();
         m_cache.sizeHint = QSize(static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(p.size(w).height())));
     }
@@ -345,16 +361,23 @@ QSize MovraTextWithTrailing::minimumSizeHint() const
 
 int MovraTextWithTrailing::heightForWidth(int width) const
 {
-    QList<ParagraphLayout::Span> s = spans();
-    refreshCache(s);
+    refreshCache();
     if (const std::optional<int> known = m_cache.heights.find(width)) {
         return *known;
     }
-    const ParagraphLayout p(std::move(s), true, m_maxLines, Qt::AlignLeft);
+    const ParagraphLayout& p = paragraph();
     if (!m_cache.oneLine) {
         m_cache.oneLine = p.oneLineWidth();
     }
+    const bool whole = ParagraphLayout::fitsOnOneLine(*m_cache.oneLine, width);
+    // A text set whole on one line is as high at every width that holds it.
+    if (whole && m_cache.oneLineHeight) {
+        return *m_cache.oneLineHeight;
+    }
     const int height = static_cast<int>(std::ceil(p.size(width, *m_cache.oneLine).height()));
+    if (whole) {
+        m_cache.oneLineHeight = height;
+    }
     m_cache.heights.put(width, height);
     return height;
 }

@@ -84,7 +84,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    ParagraphLayout paragraph() const;
+    // The paragraph as painted, kept with the answers below: it is shaped once for every
+    // measure and paint until the text or its style changes.
+    const ParagraphLayout& paragraph() const;
     // Layouts ask for sizes often; the answers hold until the text or its style changes.
     void refreshCache() const;
     void updateElidedToolTip();
@@ -102,6 +104,9 @@ private:
         qreal longestWord = -1;
         // ParagraphLayout::oneLineWidth, once measured.
         std::optional<std::optional<qreal>> oneLine;
+        // The height of the text set whole on one line, once measured.
+        std::optional<int> oneLineHeight;
+        std::optional<ParagraphLayout> paragraph;
     };
     const std::optional<qreal>& oneLineWidth(const ParagraphLayout& paragraph) const;
     mutable Cache m_cache;
@@ -134,11 +139,13 @@ protected:
 private:
     QList<ParagraphLayout::Span> spans() const;
     void updateElidedToolTip();
-    ParagraphLayout paragraph() const;
+    // The paragraph as painted, shaped once for every measure and paint while the texts and
+    // their styles stay the same.
+    const ParagraphLayout& paragraph() const;
     void updateAccessibleName();
     // Layouts and tables ask for sizes often; the answers hold while the spans' styles (the
     // theme around the widget) stay the same.
-    void refreshCache(const QList<ParagraphLayout::Span>& spans) const;
+    void refreshCache() const;
 
     MovraTextDef m_text;
     ElidedToolTip m_elidedToolTip;
@@ -147,11 +154,17 @@ private:
     std::optional<int> m_maxLines;
     struct Cache
     {
+        // The theme the spans were resolved from: while the widget's context has the same one,
+        // so are the spans.
+        std::shared_ptr<const ToolkitTheme> theme;
         QList<std::pair<TextStyle, std::optional<QRgb>>> looks;
         TextHeights heights;
         std::optional<QSize> sizeHint;
         // ParagraphLayout::oneLineWidth, once measured.
         std::optional<std::optional<qreal>> oneLine;
+        // The height of the text set whole on one line, once measured.
+        std::optional<int> oneLineHeight;
+        std::optional<ParagraphLayout> paragraph;
     };
     mutable Cache m_cache;
 };

@@ -52,6 +52,24 @@ ParagraphLayout::ParagraphLayout(QList<Span> spans, bool softWrap, std::optional
     }
 }
 
+QTextLayout& ParagraphLayout::shaped(bool wrap) const
+{
+    if (!m_shaped) {
+        m_shaped = std::make_shared<QTextLayout>();
+        buildLayout(*m_shaped);
+        // Without the cache a layout drops its glyphs at endLayout(), and drawing its lines (or
+        // laying them out again) shapes the whole text once more.
+        m_shaped->setCacheEnabled(true);
+    }
+    QTextOption option = m_shaped->textOption();
+    const QTextOption::WrapMode mode = wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap;
+    if (option.wrapMode() != mode) {
+        option.setWrapMode(mode);
+        m_shaped->setTextOption(option);
+    }
+    return *m_shaped;
+}
+
 qreal ParagraphLayout::lineHeight() const
 {
     return m_spans.isEmpty() ? 0 : m_spans.first().style.lineHeightPixels();
@@ -136,8 +154,7 @@ QList<ParagraphLayout::Line> ParagraphLayout::lines(qreal width, bool* elided) c
         }
         return result;
     }
-    QTextLayout layout;
-    buildLayout(layout);
+    QTextLayout& layout = shaped(true);
     layout.beginLayout();
     while (result.size() < limit) {
         QTextLine tl = layout.createLine();
@@ -191,11 +208,7 @@ qreal ParagraphLayout::naturalWidth() const
         }
         return std::ceil(w);
     }
-    QTextLayout layout;
-    buildLayout(layout);
-    QTextOption option = layout.textOption();
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
+    QTextLayout& layout = shaped(false);
     layout.beginLayout();
     for (QTextLine tl = layout.createLine(); tl.isValid(); tl = layout.createLine()) {
         tl.setLineWidth(1e6);
@@ -324,8 +337,7 @@ void ParagraphLayout::paint(QPainter& painter, const QRectF& rect) const
     }
     // One layout both breaks the lines (as lines() does) and draws them.
     const int limit = m_maxLines.value_or(INT_MAX);
-    QTextLayout layout;
-    buildLayout(layout);
+    QTextLayout& layout = shaped(true);
     layout.beginLayout();
     for (int index = 0; index < limit; ++index) {
         QTextLine tl = layout.createLine();

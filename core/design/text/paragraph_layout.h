@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTextLayout>
 
+#include <memory>
 #include <optional>
 
 class QPainter;
@@ -67,6 +68,10 @@ private:
     // Runs the rest of a wrapping text cut after `last` into that line, ending in an ellipsis.
     void elideLastLine(Line& last, qreal width, bool* elided) const;
     void buildLayout(QTextLayout& layout) const;
+    // The wrapping text shaped once, its glyphs kept: breaking it into lines at any width,
+    // measuring it on one line and painting it reuse them instead of shaping the text again each
+    // time. Copies of a paragraph share it; each use lays its lines out anew.
+    QTextLayout& shaped(bool wrap) const;
     qreal lineHeight() const;
 
     QList<Span> m_spans;
@@ -74,6 +79,7 @@ private:
     bool m_softWrap;
     std::optional<int> m_maxLines;
     Qt::Alignment m_alignment;
+    mutable std::shared_ptr<QTextLayout> m_shaped;
 };
 
 } // namespace movra

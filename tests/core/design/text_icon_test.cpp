@@ -429,6 +429,75 @@ TEST(ParagraphLayoutTest, TextsThatFitOnOneLineMeasureAsTheLineBreakerSetsThem)
     }
 }
 
+// A paragraph keeps its shaped text for every measure and paint: after it was measured on one
+// line, at its natural width and broken into lines at other widths, it paints the very pixels a
+// paragraph painting at once does, wrapped, cut by its line limit or aligned.
+TEST(ParagraphLayoutTest, AMeasuredParagraphPaintsAsAFreshOne)
+{
+    QWidget root;
+    setWidgetTheme(&root, themeFor(Brightness::light));
+    const TextStyle body = MovraText(MovraTextDef::bodyLarge("x"), &root).resolvedStyle();
+    const TextStyle small = MovraText(MovraTextDef::bodySmall("x"), &root).resolvedStyle();
+    using Span = ParagraphLayout::Span;
+    struct Case
+    {
+        const char* name;
+        QList<Span> spans;
+        std::optional<int> maxLines;
+        Qt::Alignment alignment;
+        int width;
+    };
+    const QList<Case> cases{
+        {"one line",
+         {Span{QStringLiteral("Alkaline phosphatase"), body, std::nullopt, 0}},
+         std::nullopt,
+         Qt::AlignLeft,
+         300},
+        {"wrapped and centred",
+         {Span{QStringLiteral("Alkaline phosphatase total of the serum"), body, std::nullopt, 0}},
+         std::nullopt,
+         Qt::AlignHCenter,
+         120},
+        {"cut by its limit",
+         {Span{QStringLiteral("Alkaline phosphatase total of the serum sample"), body, std::nullopt, 0}},
+         2,
+         Qt::AlignLeft,
+         90},
+        {"spans with a gap and a tag",
+         {Span{QStringLiteral("Glucose 12.5"), body, std::nullopt, 0},
+          Span{QStringLiteral("mmol/l"), small, std::nullopt, 4, true},
+          Span{QStringLiteral(" GLU \u200B"), small, 0xFFE0E0E0u, 4}},
+         std::nullopt,
+         Qt::AlignLeft,
+         110},
+    };
+    const auto painted = [](const ParagraphLayout& paragraph, int width) {
+        QImage image(width, 120, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        paragraph.paint(painter, QRectF(0, 0, width, 120));
+        return image;
+    };
+    for (const Case& c : cases) {
+        const ParagraphLayout fresh(c.spans, true, c.maxLines, c.alignment);
+        const QImage expected = painted(fresh, c.width);
+        QImage blank(expected.size(), expected.format());
+        blank.fill(Qt::white);
+        ASSERT_NE(expected, blank) << c.name;
+        const ParagraphLayout measured(c.spans, true, c.maxLines, c.alignment);
+        (void)measured.oneLineWidth();
+        (void)measured.naturalWidth();
+        for (int width : {40, c.width / 2, c.width * 3, c.width}) {
+            (void)measured.size(width);
+            (void)measured.isElided(width);
+        }
+        EXPECT_EQ(painted(measured, c.width), expected) << c.name;
+        // Painted again, at another width and back.
+        (void)painted(measured, c.width / 2 + 7);
+        EXPECT_EQ(painted(measured, c.width), expected) << c.name << ", painted again";
+    }
+}
+
 TEST(MovraIconWidget, SizesAndColours)
 {
     for (Brightness b : {Brightness::light, Brightness::dark}) {

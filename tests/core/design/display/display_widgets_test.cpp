@@ -676,6 +676,55 @@ TEST(LabTable, LongTablesBuildOnlyTheRowsInView)
     EXPECT_EQ(body->rowAt(500), nullptr);
 }
 
+// A long table counts its rows not built yet at an estimate and measures only the rows and titles
+// it has: wherever the page is scrolled to, and at another width, the height it reports is the
+// height its rows are laid out in, and its rows lie one below the other without a gap or overlap.
+TEST(LabTable, ALongTableReportsTheHeightItsRowsAreLaidOutIn)
+{
+    QList<TableGroup> groups;
+    for (int g = 0; g < 8; ++g) {
+        TableGroup group{QStringLiteral("Group %1").arg(g), {}};
+        for (int i = 0; i < 60; ++i) {
+            // Some names wrap in a narrow table: the built rows are not all one line high.
+            const QString name = i % 7 == 0 ? QStringLiteral("Alkaline phosphatase of the serum %1").arg(i)
+                                            : QStringLiteral("P%1").arg(i);
+            group.entries << labRow(name, i % 10, 4, 8);
+        }
+        groups << group;
+    }
+    auto* table = new KivoTable(groups, TableEntry{}, {}, std::nullopt);
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setWidget(table);
+    Window w(area, 1440);
+    KivoTableBody* body = table->body();
+    const auto settle = [] {
+        for (int turn = 0; turn < 5; ++turn) {
+            QApplication::processEvents();
+        }
+    };
+    const auto check = [&](const char* where) {
+        settle();
+        EXPECT_EQ(body->heightForWidth(body->width()), body->height()) << where;
+        EXPECT_EQ(body->sizeHint().height(), body->height()) << where;
+        const QList<KivoTableRow*> rows = body->rows();
+        ASSERT_FALSE(rows.isEmpty()) << where;
+        for (qsizetype i = 1; i < rows.size(); ++i) {
+            EXPECT_GE(rows[i]->y(), rows[i - 1]->geometry().bottom()) << where << " row " << i;
+        }
+        EXPECT_LE(rows.last()->geometry().bottom(), body->height()) << where;
+    };
+    check("at the top");
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum() / 2);
+    check("in the middle");
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    check("at the end");
+    w.window.resize(700, 800);
+    check("narrower");
+    area->verticalScrollBar()->setValue(0);
+    check("back at the top");
+}
+
 // Counts the paint events every widget receives.
 class PaintCounter : public QObject
 {
