@@ -644,7 +644,8 @@ TEST_F(ComboBoxWidgetTest, PaintedRowsShowTheirMarksAndHoverInEitherThemeAndTake
     params.label = QStringLiteral("Species");
     params.options = {{QStringLiteral("Dog"), QStringLiteral("dog")},
                       {QStringLiteral("Cat"), QStringLiteral("cat")},
-                      {QStringLiteral("Cow"), QStringLiteral("cow")}};
+                      {QStringLiteral("Cow"), QStringLiteral("cow")},
+                      {QStringLiteral("Dromedary ").repeated(60).trimmed(), QStringLiteral("dromedary")}};
     params.selectedOption = params.options[1];
     params.onChanged = [&](const auto& option) { changes.append(option); };
     params.searchDelay = delay;
@@ -655,7 +656,10 @@ TEST_F(ComboBoxWidgetTest, PaintedRowsShowTheirMarksAndHoverInEitherThemeAndTake
     ASSERT_TRUE(combo->overlayController().isShowing());
     EXPECT_EQ(combo->cubit().state().currentOptionIndex, at(0, 1)) << "the mark starts on the chosen option";
     ASSERT_TRUE(combo->optionList());
-    EXPECT_FALSE(combo->optionList()->verticalScrollBar()->isVisible()) << "three rows need no scroll bar";
+    EXPECT_FALSE(combo->optionList()->verticalScrollBar()->isVisible()) << "four rows need no scroll bar";
+    // A label longer than the list is wide wraps: its row grows by the lines it needs.
+    EXPECT_GT(combo->shownRowRect(0, 3).height(), combo->shownRowRect(0, 2).height() + 10);
+    EXPECT_EQ(combo->shownRowRect(0, 0).height(), combo->shownRowRect(0, 2).height());
 
     // The colour of a tile's top edge, where its border runs.
     const auto edge = [](const testing::ComboBoxRow& row) { return QColor(row.image().pixel(row.box.width() / 2, 0)); };
