@@ -23,6 +23,7 @@
 // run it beside the end-to-end tests.
 #include "bench/support/measure_main.h"
 #include "tests/pelvora/app_under_test.h"
+#include "tests/support/combo_box_rows.h"
 
 #include "core/design/buttons/movra_button.h"
 #include "core/design/page_layouts/movra_tab_page_view.h"
@@ -292,23 +293,15 @@ TEST_F(LanguageSwitch, FromTheClickToTheSettledPage)
         const QStringList textsBefore = visibleTexts(&window());
         QTest::mouseClick(editor, Qt::LeftButton, {}, editor->rect().center());
         QTest::keyClick(editor, Qt::Key_Down);
-        const QString optionName = QStringLiteral("comboBoxRow-0-%1").arg(row);
-        ASSERT_TRUE(processUntil([&] { return shown(window(), optionName.toLatin1().constData()) != nullptr; }))
+        ASSERT_TRUE(processUntil([&] { return static_cast<bool>(movra::testing::shownComboBoxRow(row, &window())); }))
             << "the language options";
         movra::bench::settle(counter);
         // Looked up once the list has settled: it may have been built again meanwhile.
-        QWidget* option = shown(window(), optionName.toLatin1().constData());
+        const movra::testing::ComboBoxRow option = movra::testing::shownComboBoxRow(row, &window());
         ASSERT_TRUE(option) << "the language option went away";
-        QWidget* tile = option;
-        for (QWidget* child : option->findChildren<QWidget*>()) {
-            if (child->inherits("movra::MovraTileBuilder") && showing(child)) {
-                tile = child;
-                break;
-            }
-        }
 
         switchClock->start();
-        QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+        option.click();
         const auto switched = [&] {
             auto* entry = qobject_cast<QAbstractButton*>(shown(window(), "navigationSettings"));
             QLineEdit* now = editorIn(shown(window(), "languageComboBox"));

@@ -2,6 +2,7 @@
 // with its fields filled: every stored value is in its field, and a save after one change changes
 // that field alone in the backend's store (read back through the seeded backend's control input).
 #include "tests/pelvora/app_under_test.h"
+#include "tests/support/combo_box_rows.h"
 
 #include "core/bloc/provider_scope.h"
 #include "core/components/combo_box/movra_simple_combo_box.h"
@@ -588,7 +589,9 @@ TEST_F(EditDialogs, CaseResponsiblePersonIsChosenAnewByClickAndByKeyboard)
         const auto& selected = combo->cubit().state().selectedOption;
         return selected && selected->value.user ? selected->value.user->userId().value() : QString();
     };
-    const auto isOpen = [&] { return combo->cubit().state().isOverlayVisible && combo->rowWidget(0, 0) != nullptr; };
+    const auto isOpen = [&] {
+        return combo->cubit().state().isOverlayVisible && static_cast<bool>(movra::testing::shownComboBoxRow(0));
+    };
     const QString stored = chosenId();
     ASSERT_EQ(stored, QString::fromStdString(before->vet_id()));
     ASSERT_TRUE(QTest::qWaitFor(
@@ -613,17 +616,9 @@ TEST_F(EditDialogs, CaseResponsiblePersonIsChosenAnewByClickAndByKeyboard)
            options[other].value.user->userId().value() == stored) {
         ++other;
     }
-    QWidget* option = combo->rowWidget(0, other);
-    ASSERT_NE(option, nullptr);
-    // The row's tile takes the click.
-    QWidget* tile = option;
-    for (QWidget* inner : option->findChildren<QWidget*>()) {
-        if (QLatin1String(inner->metaObject()->className()) == QLatin1String("movra::MovraTileBuilder")) {
-            tile = inner;
-            break;
-        }
-    }
-    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    const movra::testing::ComboBoxRow option = movra::testing::shownComboBoxRow(other);
+    ASSERT_TRUE(option);
+    option.click();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return chosenId() != stored && !combo->cubit().state().isOverlayVisible; }, 20000))
         << "another person chosen by click";

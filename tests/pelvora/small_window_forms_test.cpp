@@ -4,6 +4,7 @@
 // window; the summaries above a page open their details in a dialog. One test case per behaviour,
 // so the test runner spreads them.
 #include "tests/pelvora/screen_routes.h"
+#include "tests/support/combo_box_rows.h"
 
 #include "core/components/features/device_management/box_sidebar.h"
 #include "core/design/avatars/movra_avatar_accordion.h"
@@ -247,35 +248,40 @@ protected:
             combo));
         QTest::mouseClick(editor, Qt::LeftButton, {}, editor->rect().center());
         QTest::keyClick(editor, Qt::Key_Down);
-        ASSERT_TRUE(waitUntil([&] { return shown("comboBoxRow-0-0") != nullptr; }, "the options"));
+        ASSERT_TRUE(waitUntil([&] { return static_cast<bool>(movra::testing::shownComboBoxRow(0)); }, "the options"));
         auto* typing = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         ASSERT_NE(typing, nullptr) << "the list's field";
         if (!search.isEmpty()) {
             QTest::keyClicks(typing, search);
             ASSERT_TRUE(waitUntil(
                 [&] {
-                    QWidget* first = shown("comboBoxRow-0-0");
-                    return first != nullptr && showsText(first, search, false);
+                    const movra::testing::ComboBoxRow first = movra::testing::shownComboBoxRow(0);
+                    return first &&
+                           (first.widget ? showsText(first.widget, search, false) : first.name.contains(search));
                 },
                 "the option searched for"))
                 << [&] {
                        std::string all;
-                       for (QWidget* w : window().findChildren<QWidget*>()) {
-                           if (w->isVisible() && w->objectName().startsWith(QStringLiteral("comboBoxRow"))) {
-                               all += w->objectName().toStdString() + ":";
-                               for (QWidget* c : allShownIn(w)) {
+                       for (int row = 0; row < 20; ++row) {
+                           const movra::testing::ComboBoxRow shownRow = movra::testing::shownComboBoxRow(row);
+                           if (!shownRow) {
+                               break;
+                           }
+                           all += "row " + std::to_string(row) + ": " + shownRow.name.toStdString();
+                           if (shownRow.widget) {
+                               for (QWidget* c : allShownIn(shownRow.widget)) {
                                    all += " [" + std::string(c->metaObject()->className()) + " " +
                                           textOf(c).toStdString() + "]";
                                }
-                               all += "\n";
                            }
+                           all += "\n";
                        }
                        return all;
                    }();
         }
         QTest::keyClick(typing, Qt::Key_Down);
         QTest::keyClick(typing, Qt::Key_Return);
-        ASSERT_TRUE(waitUntil([&] { return shown("comboBoxRow-0-0") == nullptr; }, "the option chosen"));
+        ASSERT_TRUE(waitUntil([&] { return !movra::testing::shownComboBoxRow(0); }, "the option chosen"));
     }
 
     // The accordion under `scope` whose "Show details" button shows.
@@ -537,7 +543,7 @@ TEST_F(SmallWindowScreens, AComboBoxListCoversTheWindowBelowTheLargeLayout)
                               "the test guides"));
         QTest::mouseClick(editor, Qt::LeftButton, {}, editor->rect().center());
         QTest::keyClick(editor, Qt::Key_Down);
-        ASSERT_TRUE(waitUntil([&] { return overlay() != nullptr && shown("comboBoxRow-0-0", overlay()) != nullptr; },
+        ASSERT_TRUE(waitUntil([&] { return overlay() != nullptr && movra::testing::shownComboBoxRow(0, overlay()); },
                               "the list of test guides"));
     };
     const auto prices = [&] {

@@ -3,9 +3,7 @@
 #include "core/design/text/movra_text_style.h"
 #include "core/design/theme/toolkit_theme.h"
 
-#include <QEvent>
 #include <QHash>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -62,11 +60,23 @@ void paintTileOutline(QPainter& painter, const QRect& box, const TileBorder& bor
     const int y = box.y();
     const int w = box.width();
     const int h = box.height();
-    // Corners as drawn; edges stretched from the middle of the picture, which is straight.
+    // Corners as drawn.
     painter.drawPixmap(QRect(x, y, c, c), patch, QRect(0, 0, c, c));
     painter.drawPixmap(QRect(x + w - c, y, c, c), patch, QRect(kPatch - c, 0, c, c));
     painter.drawPixmap(QRect(x, y + h - c, c, c), patch, QRect(0, kPatch - c, c, c));
     painter.drawPixmap(QRect(x + w - c, y + h - c, c, c), patch, QRect(kPatch - c, kPatch - c, c, c));
+    const int line = int(border.width);
+    if (line == border.width && line > 0 && line <= c) {
+        // A line of whole pixels along a box on whole pixels covers them fully: the straight edges
+        // are plain rectangles of the border's colour, which cost far less than stretched pictures.
+        const QColor color = QColor::fromRgba(border.color);
+        painter.fillRect(QRect(x + c, y, w - 2 * c, line), color);
+        painter.fillRect(QRect(x + c, y + h - line, w - 2 * c, line), color);
+        painter.fillRect(QRect(x, y + c, line, h - 2 * c), color);
+        painter.fillRect(QRect(x + w - line, y + c, line, h - 2 * c), color);
+        return;
+    }
+    // Other lines: the edges stretched from the middle of the picture, which is straight.
     painter.drawPixmap(QRect(x + c, y, w - 2 * c, c), patch, QRect(c, 0, m, c));
     painter.drawPixmap(QRect(x + c, y + h - c, w - 2 * c, c), patch, QRect(c, kPatch - c, m, c));
     painter.drawPixmap(QRect(x, y + c, c, h - 2 * c), patch, QRect(0, c, c, m));
@@ -117,112 +127,48 @@ void MovraComboBoxTileRow::paintEvent(QPaintEvent*)
     paintTileOutline(painter, m_tile->geometry(), m_tile->border());
 }
 
-MovraComboBoxLabelRow::MovraComboBoxLabelRow(QString label, std::function<void()> onTap, int indent, bool focused,
-                                             bool selected, QWidget* parent)
-    : MovraComboBoxRow(indent, focused, selected, parent)
-    , m_label(std::move(label))
-    , m_onTap(std::move(onTap))
+namespace {
+
+ParagraphLayout labelParagraph(const MovraThemeData& theme, const QString& label, bool selected)
 {
-    setAttribute(Qt::WA_Hover);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    const MovraTextDef def = selected ? MovraTextDef::bodyMedium(label) : MovraTextDef::bodySmall(label);
+    return ParagraphLayout({ParagraphLayout::Span{label, def.coloredStyle(theme), std::nullopt, 0}}, true, std::nullopt,
+                           Qt::AlignLeft);
 }
 
-TileStates MovraComboBoxLabelRow::states() const
+// Inside the border and its padding: the focus border is wider by what its padding is narrower,
+// so the label keeps its place (and the row its height) when the mark comes or goes.
+int borderInset(const TileBorder& border)
 {
-    return {m_hovered, m_pressed, m_focused, m_selected};
+    return int(border.width) + border.padding;
 }
 
-ParagraphLayout MovraComboBoxLabelRow::paragraph() const
+} // namespace
+
+QRect comboBoxLabelTileBox(const QRect& row, int indent)
 {
-    const MovraThemeData& theme = movraOf(this);
-    const MovraTextDef def = m_selected ? MovraTextDef::bodyMedium(m_label) : MovraTextDef::bodySmall(m_label);
-    return ParagraphLayout({ParagraphLayout::Span{m_label, def.coloredStyle(theme), std::nullopt, 0}}, true,
-                           std::nullopt, Qt::AlignLeft);
+    return QRect(row.x() + indent, row.y(), std::max(0, row.width() - indent), std::max(0, row.height() - kRowGap));
 }
 
-int MovraComboBoxLabelRow::padding() const
+int comboBoxLabelRowHeight(const MovraThemeData& theme, const QString& label, const TileStates& states, int indent,
+                           int width)
 {
-    return resolveTileBorder(states(), movraOf(this).color).padding;
+    const int inset = borderInset(resolveTileBorder(states, theme.color));
+    const int text = std::max(1, width - indent - 2 * inset - 2 * kTileInsetX);
+    return int(std::ceil(labelParagraph(theme, label, states.selected).size(text).height())) + 2 * inset +
+           2 * kTileInsetY + kRowGap;
 }
 
-QRect MovraComboBoxLabelRow::tileBox() const
+void paintComboBoxLabelRow(QPainter& painter, const MovraThemeData& theme, const QRect& row, const QString& label,
+                           const TileStates& states, int indent)
 {
-    return QRect(m_indent, 0, std::max(0, width() - m_indent), std::max(0, height() - kRowGap));
-}
-
-int MovraComboBoxLabelRow::heightForWidth(int width) const
-{
-    if (m_cachedWidth != width) {
-        const int text = std::max(1, width - m_indent - 2 * padding() - 2 * kTileInsetX);
-        m_cachedHeight = int(std::ceil(paragraph().size(text).height())) + 2 * padding() + 2 * kTileInsetY + kRowGap;
-        m_cachedWidth = width;
-    }
-    return m_cachedHeight;
-}
-
-QSize MovraComboBoxLabelRow::sizeHint() const
-{
-    const int w = width() > 0 ? width() : 200;
-    return QSize(w, heightForWidth(w));
-}
-
-void MovraComboBoxLabelRow::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    const QRect box = tileBox();
-    const TileBorder border = resolveTileBorder(states(), movraOf(this).color);
+    const QRect box = comboBoxLabelTileBox(row, indent);
+    const TileBorder border = resolveTileBorder(states, theme.color);
     paintTileOutline(painter, box, border);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const int p = border.padding;
-    paragraph().paint(painter,
-                      QRectF(box.adjusted(p + kTileInsetX, p + kTileInsetY, -p - kTileInsetX, -p - kTileInsetY)));
-}
-
-void MovraComboBoxLabelRow::enterEvent(QEnterEvent* event)
-{
-    m_hovered = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void MovraComboBoxLabelRow::leaveEvent(QEvent* event)
-{
-    m_hovered = false;
-    m_pressed = false;
-    update();
-    QWidget::leaveEvent(event);
-}
-
-void MovraComboBoxLabelRow::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && tileBox().contains(event->position().toPoint())) {
-        m_pressed = true;
-        update();
-    }
-}
-
-void MovraComboBoxLabelRow::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool wasPressed = m_pressed;
-    m_pressed = false;
-    update();
-    if (wasPressed && event->button() == Qt::LeftButton && tileBox().contains(event->position().toPoint()) && m_onTap) {
-        // A copy: the tap may lead to this row being built again.
-        auto tap = m_onTap;
-        tap();
-    }
-}
-
-bool MovraComboBoxLabelRow::event(QEvent* event)
-{
-    if (event->type() == themeChangeEventType()) {
-        m_cachedWidth = -1;
-        updateGeometry();
-        update();
-    }
-    return QWidget::event(event);
+    const int p = borderInset(border);
+    labelParagraph(theme, label, states.selected)
+        .paint(painter, QRectF(box.adjusted(p + kTileInsetX, p + kTileInsetY, -p - kTileInsetX, -p - kTileInsetY)));
 }
 
 } // namespace movra

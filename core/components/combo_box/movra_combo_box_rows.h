@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "core/design/text/paragraph_layout.h"
+#include "core/design/theme/movra_theme_data.h"
 #include "core/design/tiles/movra_tile_builder.h"
 
 #include <functional>
@@ -50,41 +51,14 @@ private:
     MovraTileBuilder* m_tile = nullptr;
 };
 
-// A row that shows only its option's label, painted in the list tile's look (body text, medium
-// while selected) without widgets inside: the row of every combo box without an item builder.
-class MovraComboBoxLabelRow : public MovraComboBoxRow
-{
-    Q_OBJECT
-public:
-    MovraComboBoxLabelRow(QString label, std::function<void()> onTap, int indent, bool focused, bool selected,
-                          QWidget* parent);
-
-    const QString& label() const { return m_label; }
-    TileStates states() const;
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    bool event(QEvent* event) override;
-
-private:
-    ParagraphLayout paragraph() const;
-    int padding() const;
-    QRect tileBox() const;
-
-    QString m_label;
-    std::function<void()> m_onTap;
-    bool m_hovered = false;
-    bool m_pressed = false;
-    mutable int m_cachedWidth = -1;
-    mutable int m_cachedHeight = 0;
-};
+// A row that shows only its option's label, in the list tile's look (body text, medium while
+// selected): the row of every combo box without an item builder. The list paints these rows
+// itself in one pass, so no widget is made per row. `row` is the row's whole box, gap included.
+int comboBoxLabelRowHeight(const MovraThemeData& theme, const QString& label, const TileStates& states, int indent,
+                           int width);
+// The part of the row that is the tile (and takes a tap): the row without its indent and gap.
+QRect comboBoxLabelTileBox(const QRect& row, int indent);
+void paintComboBoxLabelRow(QPainter& painter, const MovraThemeData& theme, const QRect& row, const QString& label,
+                           const TileStates& states, int indent);
 
 } // namespace movra

@@ -30,6 +30,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace movra {
 
 // The view itself: its field, its state-driven refreshes and its overlay's visibility. The
@@ -321,6 +323,19 @@ QWidget* MovraComboBoxViewBase::rowWidget(int parentIndex, int optionIndex) cons
         return nullptr;
     }
     return m_list->rowWidget(m_model->rowOf(MovraComboBoxOptionIndex{parentIndex, optionIndex}));
+}
+
+QRect MovraComboBoxViewBase::shownRowRect(int parentIndex, int optionIndex) const
+{
+    if (!m_list || !m_list->isVisible()) {
+        return {};
+    }
+    const int row = m_model->rowOf(MovraComboBoxOptionIndex{parentIndex, optionIndex});
+    const std::vector<int> inSight = m_list->rowsInSight();
+    if (row < 0 || std::find(inSight.begin(), inSight.end(), row) == inSight.end()) {
+        return {};
+    }
+    return m_list->rowRect(row).intersected(m_list->viewport()->rect());
 }
 
 MovraComboBoxList* MovraComboBoxViewBase::optionList() const

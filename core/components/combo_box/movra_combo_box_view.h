@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/components/combo_box/movra_combo_box_cubit.h"
+#include "core/components/combo_box/movra_combo_box_list.h"
 #include "core/components/combo_box/movra_combo_box_types.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/dropdown/listenable_overlay_portal_controller.h"
@@ -24,7 +25,6 @@ class QVBoxLayout;
 
 namespace movra {
 
-class MovraComboBoxList;
 class MovraComboBoxListModel;
 class MovraDropdown;
 
@@ -88,8 +88,11 @@ public:
     MovraTextField* fullScreenTextField() const { return m_fullScreenField; }
     MovraFormField* selectedOptionField() const { return m_selectedField; }
     MovraDropdown* dropdown() const { return m_dropdown; }
-    // The row widget of (group, row) while the list shows, else null.
+    // The row widget of (group, row) while the list shows it, else null: rows of plain labels,
+    // which the list paints itself, have none (see shownRowRect).
     QWidget* rowWidget(int parentIndex, int optionIndex) const;
+    // The box of (group, row) in the list's viewport while the row is in sight, else empty.
+    QRect shownRowRect(int parentIndex, int optionIndex) const;
     QWidget* overlayContent() const;
     // The option list while the overlay shows it, else null.
     MovraComboBoxList* optionList() const;
@@ -152,6 +155,8 @@ private:
     void clearListHost();
     void rebuildList();
     QWidget* buildListRow(int row, QWidget* parent);
+    MovraComboBoxList::PaintedRows paintedLabelRows();
+    int labelRowIndent() const;
     bool isRowFocused(int parentIndex, int optionIndex) const;
     void refreshRows();
     void refreshFields();

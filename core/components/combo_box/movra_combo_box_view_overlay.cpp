@@ -177,7 +177,7 @@ void MovraComboBoxViewBase::rebuildList()
         m_model->setGroups(s.optionCounts, hasAction, s.isLoading);
         auto* list = new MovraComboBoxList(
             m_model, [this](int row, QWidget* parent) { return buildListRow(row, parent); }, m_config.hasStickyHeaders,
-            host);
+            host, m_config.hasItemBuilder ? MovraComboBoxList::PaintedRows{} : paintedLabelRows());
         list->setObjectName(QStringLiteral("comboBoxList"));
         connect(list, &MovraComboBoxList::lastRowBuilt, this, [this] { maybeLoadMore(); });
         m_listLayout->addWidget(list);
@@ -189,6 +189,53 @@ void MovraComboBoxViewBase::rebuildList()
         m_model->setGroups(s.optionCounts, hasAction, s.isLoading);
     }
     m_listFilledForSearch = s.searchRevision;
+}
+
+MovraComboBoxList::PaintedRows MovraComboBoxViewBase::paintedLabelRows()
+{
+    const auto option = [this](int row) -> const MovraComboBoxListModel::Row* {
+        const MovraComboBoxListModel::Row& at = m_model->rowAt(row);
+        return at.kind == MovraComboBoxRowKind::option ? &at : nullptr;
+    };
+    const auto states = [this](const MovraComboBoxListModel::Row& at, bool hovered, bool pressed) {
+        return TileStates{hovered, pressed, isRowFocused(at.parentIndex, at.optionIndex),
+                          isRowSelected(at.parentIndex, at.optionIndex)};
+    };
+    const int indent = labelRowIndent();
+    MovraComboBoxList::PaintedRows rows;
+    rows.isPainted = [option](int row) { return option(row) != nullptr; };
+    rows.height = [this, option, states, indent](int row, int width) {
+        const auto* at = option(row);
+        return comboBoxLabelRowHeight(movraOf(m_list ? static_cast<QWidget*>(m_list) : this),
+                                      optionLabel(at->parentIndex, at->optionIndex), states(*at, false, false), indent,
+                                      width);
+    };
+    rows.paint = [this, option, states, indent](QPainter& painter, int row, const QRect& box, bool hovered,
+                                                bool pressed) {
+        const auto* at = option(row);
+        paintComboBoxLabelRow(painter, movraOf(m_list ? static_cast<QWidget*>(m_list) : this), box,
+                              optionLabel(at->parentIndex, at->optionIndex), states(*at, hovered, pressed), indent);
+    };
+    rows.tapBox = [indent](int, const QRect& box) { return comboBoxLabelTileBox(box, indent); };
+    rows.tap = [this, option](int row) {
+        const auto* at = option(row);
+        selectRow(at->parentIndex, at->optionIndex);
+    };
+    rows.text = [this, option](int row) {
+        const auto* at = option(row);
+        return optionLabel(at->parentIndex, at->optionIndex);
+    };
+    rows.marks = [this, option](int row) {
+        const auto* at = option(row);
+        return (isRowFocused(at->parentIndex, at->optionIndex) ? 1 : 0) |
+               (isRowSelected(at->parentIndex, at->optionIndex) ? 2 : 0);
+    };
+    return rows;
+}
+
+int MovraComboBoxViewBase::labelRowIndent() const
+{
+    return m_config.indentOptions && m_config.hasParentBuilder ? 32 : 0;
 }
 
 QWidget* MovraComboBoxViewBase::buildListRow(int row, QWidget* parent)
@@ -221,7 +268,7 @@ QWidget* MovraComboBoxViewBase::buildListRow(int row, QWidget* parent)
     }
     const int p = at.parentIndex;
     const int o = at.optionIndex;
-    const int indent = m_config.indentOptions && m_config.hasParentBuilder ? 32 : 0;
+    const int indent = labelRowIndent();
     const bool focused = isRowFocused(p, o);
     const bool selected = at.kind == MovraComboBoxRowKind::option && isRowSelected(p, o);
     MovraComboBoxRow* widget = nullptr;
@@ -240,8 +287,7 @@ QWidget* MovraComboBoxViewBase::buildListRow(int row, QWidget* parent)
         tileRow->setContent(buildOptionContent(p, o, focused, selected, tileRow), [this, p, o] { selectRow(p, o); });
         widget = tileRow;
     } else {
-        widget = new MovraComboBoxLabelRow(
-            optionLabel(p, o), [this, p, o] { selectRow(p, o); }, indent, focused, selected, parent);
+        return nullptr; // the list paints the row of a plain label itself
     }
     widget->setObjectName(QStringLiteral("comboBoxRow-%1-%2").arg(p).arg(o));
     return widget;
@@ -272,6 +318,7 @@ void MovraComboBoxViewBase::refreshRows()
         }
     }
     m_model->marksChanged(changed);
+    m_list->refreshPaintedRows();
 }
 
 void MovraComboBoxViewBase::maybeLoadMore()

@@ -37,8 +37,8 @@ protected:
         // A search answers after a pause: the first row names what was searched for.
         if (!waitFor(
                 [&] {
-                    QWidget* first = shown("comboBoxRow-0-0");
-                    return first != nullptr && (search.isEmpty() || showsText(search, first));
+                    const movra::testing::ComboBoxRow first = movra::testing::shownComboBoxRow(0);
+                    return first && (search.isEmpty() || showsText(search, first));
                 },
                 what)) {
             return {};
@@ -50,7 +50,7 @@ protected:
             return {};
         }
         QTest::keyClick(keys(), Qt::Key_Return);
-        if (!waitFor([&] { return shown("comboBoxRow-0-0") == nullptr; }, what)) {
+        if (!waitFor([&] { return !movra::testing::shownComboBoxRow(0); }, what)) {
             return {};
         }
         return editor->text();
@@ -225,7 +225,8 @@ TEST_F(CaseJourney, CreatesACustomerWithAnAnimalAdmitsOrdersAssignsReadsAndSends
         ASSERT_NE(profiles, nullptr);
         click(profiles, "the lab profiles");
         QTest::keyClick(profiles, Qt::Key_Down);
-        ASSERT_TRUE(waitFor([&] { return shown("comboBoxRow-0-0") != nullptr; }, "the lab profiles' list"));
+        ASSERT_TRUE(
+            waitFor([&] { return static_cast<bool>(movra::testing::shownComboBoxRow(0)); }, "the lab profiles' list"));
         shot("internal-order-profiles");
         QTest::keyClick(profiles, Qt::Key_Down);
         QTest::keyClick(profiles, Qt::Key_Return);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "tests/pelvora/app_under_test.h"
+#include "tests/support/combo_box_rows.h"
 
 #include "kivo_localization/l10n.h"
 
@@ -362,6 +363,12 @@ protected:
     }
 
     bool showsText(const QString& text, QWidget* root = nullptr) { return !showingText(text, root).isEmpty(); }
+    // Whether a row of a combo box's list says `text`: a painted row's label, or a text inside the
+    // row's widget.
+    bool showsText(const QString& text, const movra::testing::ComboBoxRow& row)
+    {
+        return row && (row.widget ? showsText(text, row.widget) : row.name.contains(text));
+    }
 
     // The text editor inside a form field.
     static QLineEdit* editorIn(QWidget* field)
@@ -552,22 +559,21 @@ protected:
     // whose field may be rebuilt meanwhile tries again.
     bool tryPick(const char* combo, int row, QWidget* root = nullptr, int timeoutMs = 20000)
     {
-        const QString name = QStringLiteral("comboBoxRow-0-%1").arg(row);
         QWidget* box = nullptr;
         if (!waitFor([&] { return (box = shown(combo, root)) != nullptr && editorIn(box) != nullptr; }, combo)) {
             return false;
         }
         click(editorIn(box), combo);
         QTest::keyClick(editorIn(box), Qt::Key_Down);
-        if (!QTest::qWaitFor([&] { return shown(name.toLatin1().constData()) != nullptr; }, timeoutMs)) {
+        if (!QTest::qWaitFor([&] { return static_cast<bool>(movra::testing::shownComboBoxRow(row)); }, timeoutMs)) {
             return false;
         }
         shot(QStringLiteral("%1-list").arg(QString::fromLatin1(combo)).toLatin1().constData());
-        QWidget* option = shown(name.toLatin1().constData());
-        if (option == nullptr) {
+        const movra::testing::ComboBoxRow option = movra::testing::shownComboBoxRow(row);
+        if (!option) {
             return false; // the list went with a rebuilt field
         }
-        clickTile(option, "the option");
+        option.click();
         return true;
     }
 

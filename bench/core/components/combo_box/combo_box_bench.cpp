@@ -13,6 +13,7 @@
 //                      search pause the field waits after a keystroke is not counted: the
 //                      field's delay here returns at once.
 #include "bench/support/qt_bench_main.h"
+#include "core/components/combo_box/movra_combo_box_list.h"
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/design/theme/kivo_theme.h"
 #include "core/design/theme/design_resources.h"
@@ -164,14 +165,13 @@ OpenList ourOpenList(int count)
     QTest::keyClick(field.editor(), Qt::Key_Down, Qt::AltModifier);
     movra::bench::settle(counter);
     OpenList open;
-    // The first row sits in the list's viewport: its box is where the rows show.
-    for (QWidget* widget : QApplication::allWidgets()) {
-        if (widget->objectName() == QLatin1String("comboBoxRow-0-0") && widget->isVisible() &&
-            widget->parentWidget() != nullptr) {
-            const QWidget* viewport = widget->parentWidget();
-            open.geometry = QRect(field.root->mapFromGlobal(viewport->mapToGlobal(QPoint(0, 0))), viewport->size());
-            open.rowHeight = widget->height();
-        }
+    // The rows show in the list's viewport.
+    const MovraComboBoxList* list = field.simple->comboBox()->optionList();
+    const QRect first = field.simple->comboBox()->shownRowRect(0, 0);
+    if (list != nullptr && !first.isEmpty()) {
+        const QWidget* viewport = list->viewport();
+        open.geometry = QRect(field.root->mapFromGlobal(viewport->mapToGlobal(QPoint(0, 0))), viewport->size());
+        open.rowHeight = first.height();
     }
     return open;
 }

@@ -8,12 +8,16 @@
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/dropdown/movra_dropdown.h"
 #include "core/design/text/movra_text.h"
+#include "core/design/theme/kivo_theme.h"
+#include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/l10n.h"
 #include "tests/core/bloc/base/manual_async_delay.h"
 #include "core/design/buttons/movra_button.h"
+#include "tests/support/combo_box_rows.h"
 #include "tests/support/qt_wait.h"
 #include "tulm_api/failures/unknown_failure.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
@@ -474,18 +478,22 @@ Groups manyGroups(int groups, int size)
 // 8 to its top and bottom, so the keyboard's mark never touches the text.
 TEST_F(ComboBoxWidgetTest, ARowKeepsItsContentAwayFromTheTilesEdges)
 {
-    auto* label = new MovraComboBoxLabelRow(
-        QStringLiteral("Kyi Leo"), [] {}, 0, true, false, &window);
     auto* tile = new MovraComboBoxTileRow(0, true, false, &window);
     auto* content = new MovraText(QStringLiteral("Kyi Leo"), TextLevel::bodySmall, tile);
     tile->setContent(content, [] {});
-    layout->addWidget(label);
     layout->addWidget(tile);
     window.show();
     settle();
     const int textHeight = content->sizeHint().height();
-    // Text, 8 above and below it inside the tile's border, and the 8-pixel gap under the row.
-    EXPECT_GE(label->heightForWidth(300), textHeight + 2 * 8 + 8);
+    // Text, 8 above and below it inside the tile's border, and the 8-pixel gap under the row; the
+    // row keeps its height when the keyboard's mark (a wider border) comes or goes.
+    const MovraThemeData& theme = movraOf(&window);
+    const int marked =
+        comboBoxLabelRowHeight(theme, QStringLiteral("Kyi Leo"), TileStates{false, false, true, false}, 0, 300);
+    EXPECT_GE(marked, textHeight + 2 * 8 + 8);
+    EXPECT_EQ(comboBoxLabelRowHeight(theme, QStringLiteral("Kyi Leo"), TileStates{}, 0, 300), marked);
+    EXPECT_EQ(comboBoxLabelRowHeight(theme, QStringLiteral("Kyi Leo"), TileStates{true, true, false, false}, 0, 300),
+              marked);
     ASSERT_TRUE(tile->tile());
     const QRect inTile = QRect(content->mapTo(tile->tile(), QPoint(0, 0)), content->size());
     EXPECT_GE(inTile.left(), 16);
@@ -512,8 +520,9 @@ TEST_F(ComboBoxWidgetTest, AGroupHeaderStaysPinnedWhileItsRowsScrollAndOnlyRowsI
     ASSERT_TRUE(list);
     const int rows = combo->optionModel()->rowCount();
     EXPECT_EQ(rows, 3 * 41);
-    QTRY_VERIFY(!list->builtRows().empty());
-    EXPECT_LT(int(list->builtRows().size()), 20) << "only the rows in sight are built";
+    QTRY_VERIFY(!list->rowsInSight().empty());
+    EXPECT_LT(int(list->rowsInSight().size()), 20) << "only the rows in sight are laid out";
+    EXPECT_EQ(list->builtRows(), std::vector<int>{0}) << "the header has a widget, the painted options none";
     EXPECT_EQ(list->pinnedHeaderRow(), -1) << "at the top the header is in its own place";
 
     list->verticalScrollBar()->setValue(300);
@@ -525,10 +534,13 @@ TEST_F(ComboBoxWidgetTest, AGroupHeaderStaysPinnedWhileItsRowsScrollAndOnlyRowsI
     EXPECT_TRUE(header->isVisible());
     EXPECT_EQ(header->geometry().top(), 0);
     EXPECT_TRUE(header->findChild<MovraText*>(QStringLiteral("header-A")));
-    const int firstInSight = list->builtRows().front() == 0 ? list->builtRows()[1] : list->builtRows().front();
+    const std::vector<int> inSight = list->rowsInSight();
+    ASSERT_GE(inSight.size(), 2u);
+    EXPECT_EQ(inSight.front(), 0) << "the pinned header";
+    const int firstInSight = inSight[1];
     EXPECT_GT(firstInSight, 1) << "the rows above the scrolled position are gone";
     EXPECT_LT(list->rowRect(firstInSight).top(), header->geometry().bottom()) << "a row under the header";
-    EXPECT_TRUE(list->rowWidget(firstInSight)->isVisible());
+    EXPECT_TRUE(list->isPaintedRow(firstInSight));
 
     // Past group B's own header, B's header takes the pinned place.
     const int headerB = combo->optionModel()->rowOf({1, 0}) - 1;
@@ -539,7 +551,7 @@ TEST_F(ComboBoxWidgetTest, AGroupHeaderStaysPinnedWhileItsRowsScrollAndOnlyRowsI
     EXPECT_FALSE(list->rowWidget(0)) << "A's header is gone with its rows";
 }
 
-TEST_F(ComboBoxWidgetTest, TheMarkedRowIsBuiltInSightAndATapOnARowBuiltWhileScrollingSelectsIt)
+TEST_F(ComboBoxWidgetTest, TheMarkedRowIsInSightAndATapOnARowReachedByScrollingSelectsIt)
 {
     auto useCase = std::make_shared<PagedUseCase>(QList<Groups>{manyGroups(1, 200)});
     Combo::Params params;
@@ -551,31 +563,32 @@ TEST_F(ComboBoxWidgetTest, TheMarkedRowIsBuiltInSightAndATapOnARowBuiltWhileScro
     MovraComboBoxList* list = combo->optionList();
     ASSERT_TRUE(list);
 
-    // End marks the last row: it is built and in sight, the first rows are not built any more.
+    // End marks the last row: it is in sight whole, the first rows are out of sight.
     key(combo, Qt::Key_End);
     EXPECT_EQ(cubit.state().currentOptionIndex, at(0, 199));
-    QWidget* last = combo->rowWidget(0, 199);
-    ASSERT_TRUE(last);
-    EXPECT_TRUE(list->viewport()->rect().contains(last->geometry()));
-    EXPECT_FALSE(combo->rowWidget(0, 0));
+    const QRect last = combo->shownRowRect(0, 199);
+    ASSERT_FALSE(last.isEmpty());
+    EXPECT_EQ(last, list->rowRect(combo->optionModel()->rowOf({0, 199}))) << "not cut by the list's edge";
+    EXPECT_TRUE(combo->shownRowRect(0, 0).isEmpty());
     EXPECT_EQ(line(combo)->text(), QStringLiteral("A 199"));
     // Up moves the mark with the list.
     key(combo, Qt::Key_Up);
     EXPECT_EQ(cubit.state().currentOptionIndex, at(0, 198));
-    ASSERT_TRUE(combo->rowWidget(0, 198));
-    EXPECT_TRUE(list->viewport()->rect().intersects(combo->rowWidget(0, 198)->geometry()));
+    EXPECT_FALSE(combo->shownRowRect(0, 198).isEmpty());
     key(combo, Qt::Key_Home);
-    ASSERT_TRUE(combo->rowWidget(0, 0));
+    EXPECT_FALSE(combo->shownRowRect(0, 0).isEmpty());
     EXPECT_EQ(list->verticalScrollBar()->value(), 0);
 
-    // Scroll by hand to the middle and tap a row that was built on the way.
+    // Scroll by hand to the middle and tap a row that came into sight on the way.
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
     settle();
-    const int row = list->builtRows()[list->builtRows().size() / 2];
+    const std::vector<int> inSight = list->rowsInSight();
+    const int row = inSight[inSight.size() / 2];
     const auto& target = combo->optionModel()->rowAt(row);
-    QWidget* widget = list->rowWidget(row);
-    ASSERT_TRUE(widget);
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(widget->width() / 2, 8));
+    const testing::ComboBoxRow shown = testing::shownComboBoxRow(target.optionIndex, &window);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown.name, QStringLiteral("A %1").arg(target.optionIndex));
+    shown.click();
     settle();
     ASSERT_FALSE(reported.isEmpty());
     EXPECT_EQ(reported.last(),
@@ -620,6 +633,135 @@ TEST_F(ComboBoxWidgetTest, SimpleComboBoxFiltersSelectsByTypedTextAndKeepsAnEqua
     settle();
     EXPECT_NE(&combo->pagedData(), paged);
     EXPECT_EQ(changes.size(), 1);
+}
+
+// Rows of plain labels are painted by the list itself: the marks and the pointer's hover show on
+// them in either theme, and only the tile, not the gap under it, takes a click.
+TEST_F(ComboBoxWidgetTest, PaintedRowsShowTheirMarksAndHoverInEitherThemeAndTakeClicksOnTheirTile)
+{
+    QList<std::optional<MovraComboBoxOption<QString>>> changes;
+    Simple::Params params;
+    params.label = QStringLiteral("Species");
+    params.options = {{QStringLiteral("Dog"), QStringLiteral("dog")},
+                      {QStringLiteral("Cat"), QStringLiteral("cat")},
+                      {QStringLiteral("Cow"), QStringLiteral("cow")},
+                      {QStringLiteral("Dromedary ").repeated(60).trimmed(), QStringLiteral("dromedary")}};
+    params.selectedOption = params.options[1];
+    params.onChanged = [&](const auto& option) { changes.append(option); };
+    params.searchDelay = delay;
+    auto* simple = place(new Simple(params, &window));
+    auto* combo = simple->comboBox();
+    focusField(combo);
+    key(combo, Qt::Key_Down);
+    ASSERT_TRUE(combo->overlayController().isShowing());
+    EXPECT_EQ(combo->cubit().state().currentOptionIndex, at(0, 1)) << "the mark starts on the chosen option";
+    ASSERT_TRUE(combo->optionList());
+    EXPECT_FALSE(combo->optionList()->verticalScrollBar()->isVisible()) << "four rows need no scroll bar";
+    // A label longer than the list is wide wraps: its row grows by the lines it needs.
+    EXPECT_GT(combo->shownRowRect(0, 3).height(), combo->shownRowRect(0, 2).height() + 10);
+    EXPECT_EQ(combo->shownRowRect(0, 0).height(), combo->shownRowRect(0, 2).height());
+
+    // The colour of a tile's top edge, where its border runs.
+    const auto edge = [](const testing::ComboBoxRow& row) { return QColor(row.image().pixel(row.box.width() / 2, 0)); };
+    const auto near = [](const QColor& a, QRgb b) {
+        const QColor e = QColor::fromRgba(b);
+        return std::abs(a.red() - e.red()) <= 8 && std::abs(a.green() - e.green()) <= 8 &&
+               std::abs(a.blue() - e.blue()) <= 8;
+    };
+    struct Case
+    {
+        const char* name;
+        Brightness brightness;
+    };
+    for (const Case& c :
+         {Case{"light", Brightness::light}, Case{"dark", Brightness::dark}, Case{"light", Brightness::light}}) {
+        SCOPED_TRACE(c.name);
+        setWidgetTheme(&window, std::make_shared<const ToolkitTheme>(QuarroThemeData().forBrightness(c.brightness)));
+        settle();
+        const MovraColor& colors = movraOf(combo->optionList()).color;
+        const testing::ComboBoxRow cow = testing::shownComboBoxRow(2, &window);
+        ASSERT_TRUE(cow);
+        cow.hover();
+        settle();
+        const testing::ComboBoxRow dog = testing::shownComboBoxRow(0, &window);
+        const testing::ComboBoxRow cat = testing::shownComboBoxRow(1, &window);
+        ASSERT_TRUE(dog && cat);
+        EXPECT_EQ(cat.name, QStringLiteral("Cat"));
+        EXPECT_TRUE(near(edge(cat), colors.focus)) << edge(cat).name().toStdString();
+        EXPECT_TRUE(near(edge(testing::shownComboBoxRow(2, &window)), colors.primaryHovered));
+        EXPECT_TRUE(near(edge(dog), colors.divider)) << edge(dog).name().toStdString();
+    }
+
+    // A click into the gap under a tile chooses nothing; a click on the tile chooses its option.
+    const testing::ComboBoxRow cow = testing::shownComboBoxRow(2, &window);
+    QTest::mouseClick(cow.surface, Qt::LeftButton, {}, QPoint(cow.box.center().x(), cow.box.bottom() - 2));
+    settle();
+    EXPECT_TRUE(changes.isEmpty());
+    EXPECT_TRUE(combo->overlayController().isShowing());
+    cow.click();
+    settle();
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0], params.options[2]);
+    EXPECT_FALSE(combo->overlayController().isShowing());
+}
+
+// Assistive technology finds the painted rows as list items that say their labels and marks, and
+// pressing one chooses it.
+TEST_F(ComboBoxWidgetTest, PaintedRowsAreListItemsThatSayTheirLabelsAndMarks)
+{
+    auto useCase = std::make_shared<PagedUseCase>(QList<Groups>{manyGroups(1, 200)});
+    Combo::Params params;
+    params.overlayHeight = 300;
+    params.selectedOption = Selected{QStringLiteral("A 2"), 2, QStringLiteral("A")};
+    Combo* combo = groupedCombo(useCase, params);
+    focusField(combo);
+    key(combo, Qt::Key_Down, Qt::AltModifier);
+    key(combo, Qt::Key_Down);
+    MovraComboBoxList* list = combo->optionList();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->verticalScrollBar()->isVisible()) << "200 rows need a scroll bar from the first frame";
+    QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(list->viewport());
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->role(), QAccessible::List);
+    ASSERT_EQ(rows->childCount(), int(list->rowsInSight().size()));
+    QStringList names;
+    QAccessibleInterface* marked = nullptr;
+    QAccessibleInterface* chosen = nullptr;
+    for (int i = 0; i < rows->childCount(); ++i) {
+        QAccessibleInterface* item = rows->child(i);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(rows->indexOfChild(item), i);
+        if (item->role() != QAccessible::ListItem) {
+            continue; // the group's gap
+        }
+        names << item->text(QAccessible::Name);
+        EXPECT_FALSE(item->rect().isEmpty());
+        EXPECT_EQ(rows->childAt(item->rect().center().x(), item->rect().center().y()), item);
+        if (item->state().focused) {
+            marked = item;
+        }
+        if (item->state().selected) {
+            chosen = item;
+        }
+    }
+    ASSERT_GE(names.size(), 4);
+    EXPECT_EQ(names.mid(0, 4), (QStringList{"A 0", "A 1", "A 2", "A 3"}));
+    ASSERT_TRUE(marked && chosen);
+    EXPECT_EQ(marked->text(QAccessible::Name), QStringLiteral("A 3")) << "Down moved the mark on from the chosen row";
+    EXPECT_EQ(chosen->text(QAccessible::Name), QStringLiteral("A 2"));
+
+    QAccessibleInterface* second = nullptr;
+    for (int i = 0; i < rows->childCount(); ++i) {
+        if (rows->child(i)->text(QAccessible::Name) == QStringLiteral("A 1")) {
+            second = rows->child(i);
+        }
+    }
+    ASSERT_TRUE(second && second->actionInterface());
+    second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    ASSERT_FALSE(reported.isEmpty());
+    EXPECT_EQ(reported.last(), (Selected{QStringLiteral("A 1"), 1, QStringLiteral("A")}));
+    EXPECT_FALSE(combo->cubit().state().isOverlayVisible);
 }
 
 using Multi = MovraMultiSelectComboBox<QString, int>;

@@ -26,6 +26,7 @@
 #include "testing/fakes/recording_error_box.h"
 #include "testing/fakes/test_change_stream.h"
 #include "tests/core/components/features/tenant_settings/fake_settings_repositories.h"
+#include "tests/support/combo_box_rows.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -210,19 +211,11 @@ protected:
         auto* editor = box->findChild<QLineEdit*>();
         QTest::mouseClick(editor, Qt::LeftButton);
         QTest::keyClick(editor, Qt::Key_Down);
-        QWidget* option = nullptr;
-        if (!waitFor(
-                [&] { return (option = shownIn(&window, QStringLiteral("comboBoxRow-0-%1").arg(row))) != nullptr; })) {
+        testing::ComboBoxRow option;
+        if (!waitFor([&] { return static_cast<bool>(option = testing::shownComboBoxRow(row, &window)); })) {
             return false;
         }
-        QWidget* tile = option;
-        for (QWidget* child : option->findChildren<QWidget*>()) {
-            if (child->inherits("movra::MovraTileBuilder") && child->isVisible()) {
-                tile = child;
-                break;
-            }
-        }
-        QTest::mouseClick(tile, Qt::LeftButton);
+        option.click();
         return true;
     }
 
@@ -561,7 +554,7 @@ TEST_F(TenantSettingsPageTest, TheSavedColourSchemeComingBackLeavesThePageAndAnO
         auto* editor = box->findChild<QLineEdit*>();
         QTest::mouseClick(editor, Qt::LeftButton);
         QTest::keyClick(editor, Qt::Key_Down);
-        return waitFor([&] { return shown(QStringLiteral("comboBoxRow-0-1")) != nullptr; });
+        return waitFor([&] { return static_cast<bool>(testing::shownComboBoxRow(1)); });
     };
     const auto colourShown = [&] {
         QWidget* box = shown(QStringLiteral("colorSchemeComboBox"));
@@ -571,15 +564,7 @@ TEST_F(TenantSettingsPageTest, TheSavedColourSchemeComingBackLeavesThePageAndAnO
 
     // The user picks "Dark"; the backend stores it.
     ASSERT_TRUE(openColours());
-    QWidget* dark = shown(QStringLiteral("comboBoxRow-0-1"));
-    QWidget* tile = dark;
-    for (QWidget* child : dark->findChildren<QWidget*>()) {
-        if (child->inherits("movra::MovraTileBuilder") && child->isVisible()) {
-            tile = child;
-            break;
-        }
-    }
-    QTest::mouseClick(tile, Qt::LeftButton);
+    testing::shownComboBoxRow(1).click();
     ASSERT_TRUE(waitFor([&] {
         auto* section = qobject_cast<TenantSettingsSettings*>(shown(QStringLiteral("userSettingsTab")));
         return users->onUpdateCurrentUserSettings.count() == 1 && section != nullptr &&
@@ -603,7 +588,7 @@ TEST_F(TenantSettingsPageTest, TheSavedColourSchemeComingBackLeavesThePageAndAnO
     }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(loaded);
-    EXPECT_NE(shown(QStringLiteral("comboBoxRow-0-1")), nullptr);
+    EXPECT_TRUE(testing::shownComboBoxRow(1));
     EXPECT_EQ(colourShown(), darkName);
 
     // Changed on another device: the tab shows the stored scheme.
