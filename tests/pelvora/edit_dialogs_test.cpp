@@ -19,6 +19,7 @@
 #include "core/components/features/lab_orders/external_lab_profile_edit_dialog.h"
 #include "core/components/features/lab_orders/lab_profile_edit_dialog.h"
 #include "core/design/choice/movra_checkbox.h"
+#include "core/design/page_layouts/movra_tab_page_view.h"
 #include "core/design/dialogs/movra_simple_dialog.h"
 #include "core/components/features/edit_user/edit_user_dialog.h"
 #include "core/components/features/medical_case_dialog/examination_section_item.h"
@@ -1225,6 +1226,69 @@ TEST_F(EditDialogs, EveryChoiceChangedAndChangedBackKeepsItsFirstValue)
             << "; not changed: " << skipped.join(QStringLiteral(", ")).toStdString() << "\n"
             << before->ShortDebugString() << "\n"
             << after->ShortDebugString();
+    }
+}
+
+// The user's own language and design, each set to another option and back with the mouse: each
+// pick is saved at once, and the store holds the first value again at the end.
+TEST_F(EditDialogs, OwnSettingsChangedAndChangedBackKeepTheirFirstValues)
+{
+    signIn();
+    const auto shownNamed = [&](const char* name) -> QWidget* {
+        for (QWidget* widget : window().findChildren<QWidget*>(QString::fromLatin1(name))) {
+            if (widget->isVisible()) {
+                return widget;
+            }
+        }
+        return nullptr;
+    };
+    auto* entry = qobject_cast<QAbstractButton*>(shownNamed("navigationSettings"));
+    ASSERT_NE(entry, nullptr);
+    QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownNamed("tenantSettingsLoaded") != nullptr; }, 20000));
+    // The tab that shows the user's own settings.
+    for (auto* tabs : window().findChildren<movra::MovraTabBar*>()) {
+        for (int index = 0; tabs->isVisible() && index < tabs->count() && !shownNamed("languageComboBox"); ++index) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+            (void)QTest::qWaitFor([&] { return shownNamed("languageComboBox") != nullptr; }, 3000);
+        }
+    }
+    using User = User_UserServiceDto;
+    const struct
+    {
+        const char* field;
+        std::function<std::string(const User&)> stored;
+    } cases[] = {
+        {"languageComboBox", [](const User& u) { return u.human_user_data().system_language_id().value(); }},
+        {"colorSchemeComboBox",
+         [](const User& u) { return std::to_string(int(u.human_user_data().system_color_id())); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        const auto field = [&]() -> movra::MovraComboBoxViewBase* {
+            QWidget* box = nullptr;
+            (void)QTest::qWaitFor([&] { return (box = shownNamed(c.field)) != nullptr; }, 20000);
+            return box ? box->findChild<movra::MovraComboBoxViewBase*>() : nullptr;
+        };
+        const auto before = row<User>(seed::kUserTable, seed::kUserAdministrator);
+        ASSERT_TRUE(before);
+        const std::string first = c.stored(*before);
+        ASSERT_NE(field(), nullptr);
+        ASSERT_TRUE(openList(field()));
+        const auto [chosen, other] = chosenAndOther(field());
+        ASSERT_TRUE(chosen && other) << "the stored value is chosen, and another is offered";
+        ASSERT_TRUE(clickOption(field(), *other));
+        ASSERT_TRUE(rowOnce<User>(seed::kUserTable, seed::kUserAdministrator, [&](const User& now) {
+            return c.stored(now) != first;
+        })) << "the other value is saved";
+        settle();
+        ASSERT_NE(field(), nullptr);
+        ASSERT_TRUE(openList(field()));
+        ASSERT_TRUE(clickOption(field(), *chosen));
+        EXPECT_TRUE(rowOnce<User>(seed::kUserTable, seed::kUserAdministrator, [&](const User& now) {
+            return c.stored(now) == first;
+        })) << "the first value is saved again";
+        settle();
     }
 }
 

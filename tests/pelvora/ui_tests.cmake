@@ -155,7 +155,8 @@ if(NOT MOVRA_SANITIZED_ONLY)
                  BoxShowsEveryStoredValueAndSavesOnlyTheChange LabDeviceShowsEveryStoredValueAndSavesOnlyTheChange
                  LabProfileOrderShowsEveryStoredValueAndSavesOnlyTheChange TreatmentShowsEveryStoredValueAndSavesOnlyTheChange
                  CustomerSavesEachClearedField PracticeSavesEachClearedField OwnUserSavesTheClearedTitle
-                 AnimalSavesEachClearedField EveryChoiceChangedAndChangedBackKeepsItsFirstValue)
+                 AnimalSavesEachClearedField EveryChoiceChangedAndChangedBackKeepsItsFirstValue
+                 OwnSettingsChangedAndChangedBackKeepTheirFirstValues)
     add_test(NAME EditDialogs.${dialog}
       COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
               $<TARGET_FILE:pelvora_edit_dialogs_tests> --gtest_filter=EditDialogs.${dialog})
