@@ -34,6 +34,7 @@
 #include "core/design/text_fields/movra_text_field.h"
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "core/repositories/reference_data/domain/salutation.h"
+#include "core/repositories/user/data/user_mappers.h"
 #include "kivo_localization/l10n.h"
 #include "pelvora/router/quarro_router.h"
 #include "pelvora/router/route_arguments.h"
@@ -1254,29 +1255,54 @@ TEST_F(EditDialogs, OwnSettingsChangedAndChangedBackKeepTheirFirstValues)
         }
     }
     using User = User_UserServiceDto;
+    // Each field with the stored value it stands for and the value of an option in its list, as
+    // the store writes it: the list follows the language shown, so options are found by value.
     const struct
     {
         const char* field;
         std::function<std::string(const User&)> stored;
+        std::function<std::string(QWidget*, int, int)> option;
     } cases[] = {
-        {"languageComboBox", [](const User& u) { return u.human_user_data().system_language_id().value(); }},
+        {"languageComboBox", [](const User& u) { return u.human_user_data().system_language_id().value(); },
+         [](QWidget* box, int p, int o) {
+             const auto& groups =
+                 static_cast<movra::MovraSimpleComboBox<QString>*>(box)->comboBox()->cubit().state().optionParents;
+             return groups.value(p).options.value(o).value.toStdString();
+         }},
         {"colorSchemeComboBox",
-         [](const User& u) { return std::to_string(int(u.human_user_data().system_color_id())); }},
+         [](const User& u) { return std::to_string(int(u.human_user_data().system_color_id())); },
+         [](QWidget* box, int p, int o) {
+             const auto& groups =
+                 static_cast<movra::MovraSimpleComboBox<int>*>(box)->comboBox()->cubit().state().optionParents;
+             return std::to_string(
+                 int(movra::UserEnumMapper::toDto(movra::SystemColor(groups.value(p).options.value(o).value))));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
+        QWidget* box = nullptr;
         const auto field = [&]() -> movra::MovraComboBoxViewBase* {
-            QWidget* box = nullptr;
+            box = nullptr;
             (void)QTest::qWaitFor([&] { return (box = shownNamed(c.field)) != nullptr; }, 20000);
             return box ? box->findChild<movra::MovraComboBoxViewBase*>() : nullptr;
+        };
+        // The option of the open list that stands for `value` (or the first that does not).
+        const auto optionFor = [&](movra::MovraComboBoxViewBase* list, const std::string& value,
+                                   bool same) -> std::optional<QPair<int, int>> {
+            for (const QPair<int, int>& at : builtOptions(list)) {
+                if ((c.option(box, at.first, at.second) == value) == same) {
+                    return at;
+                }
+            }
+            return std::nullopt;
         };
         const auto before = row<User>(seed::kUserTable, seed::kUserAdministrator);
         ASSERT_TRUE(before);
         const std::string first = c.stored(*before);
         ASSERT_NE(field(), nullptr);
         ASSERT_TRUE(openList(field()));
-        const auto [chosen, other] = chosenAndOther(field());
-        ASSERT_TRUE(chosen && other) << "the stored value is chosen, and another is offered";
+        const auto other = optionFor(field(), first, false);
+        ASSERT_TRUE(optionFor(field(), first, true) && other) << "the stored value is offered, and another";
         ASSERT_TRUE(clickOption(field(), *other));
         ASSERT_TRUE(rowOnce<User>(seed::kUserTable, seed::kUserAdministrator, [&](const User& now) {
             return c.stored(now) != first;
@@ -1284,7 +1310,9 @@ TEST_F(EditDialogs, OwnSettingsChangedAndChangedBackKeepTheirFirstValues)
         settle();
         ASSERT_NE(field(), nullptr);
         ASSERT_TRUE(openList(field()));
-        ASSERT_TRUE(clickOption(field(), *chosen));
+        const auto again = optionFor(field(), first, true);
+        ASSERT_TRUE(again) << "the stored value is offered";
+        ASSERT_TRUE(clickOption(field(), *again));
         EXPECT_TRUE(rowOnce<User>(seed::kUserTable, seed::kUserAdministrator, [&](const User& now) {
             return c.stored(now) == first;
         })) << "the first value is saved again";

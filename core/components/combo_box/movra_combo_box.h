@@ -102,7 +102,9 @@ public:
     void update(Params next)
     {
         const bool validatorChanged = validatorsOf(next.validator) != validatorsOf(m_params.validator);
-        const bool selectionChanged = next.selectedOption != m_params.selectedOption;
+        // The owner's word differs from the last one or from what it was told since (a list that
+        // puts the stored value back after a failed save hands the same parameter again).
+        const bool selectionChanged = next.selectedOption != m_params.selectedOption || next.selectedOption != m_known;
         const bool enabledChanged = next.isEnabled != m_params.isEnabled;
         const bool excludedChanged = next.excludedOptions.constData() != m_params.excludedOptions.constData() ||
                                      next.excludedOptions.size() != m_params.excludedOptions.size();

@@ -459,7 +459,9 @@ TEST_F(TenantSettingsPageTest, TheKeyboardStaysOnTheLanguageFieldThroughASavedLa
         const int sent = int(users->onUpdateCurrentUserSettings.arguments<1>().size());
         users->onUpdateCurrentUserSettings.holds();
 
-        ASSERT_TRUE(pickLanguage(window, *view, 1 - sent % 2)) << name;
+        // The other language than the one saved last: English first, then German again.
+        const SystemLanguageReference other(sent % 2 == 0 ? QStringLiteral("lang-en") : QStringLiteral("lang-de"));
+        ASSERT_TRUE(pickLanguage(window, *view, other)) << name;
         ASSERT_TRUE(waitFor([&] { return users->onUpdateCurrentUserSettings.waiting() == 1; })) << name;
         ASSERT_TRUE(view->cubit()->state().isLoading) << name;
         EXPECT_NE(QApplication::focusWidget(), after) << name << ": the keyboard left the section";
