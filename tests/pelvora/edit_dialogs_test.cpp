@@ -1,10 +1,11 @@
 // The dialogs that edit what is stored, each opened in the running application on a seeded entity
 // with its fields filled: every stored value is in its field, and a save after one change changes
 // that field alone in the backend's store (read back through the seeded backend's control input).
-#include "tests/pelvora/app_under_test.h"
+#include "tests/pelvora/seeded_app.h"
 #include "tests/support/combo_box_rows.h"
 
 #include "core/bloc/provider_scope.h"
+#include "core/components/combo_box/movra_combo_box_rows.h"
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/components/features/customer_edit/edit_customer_dialog.h"
 #include "core/components/features/customer_edit/edit_customer_form_cubit.h"
@@ -19,6 +20,7 @@
 #include "core/components/features/lab_orders/external_lab_profile_edit_dialog.h"
 #include "core/components/features/lab_orders/lab_profile_edit_dialog.h"
 #include "core/design/choice/movra_checkbox.h"
+#include "core/design/page_layouts/movra_tab_page_view.h"
 #include "core/design/dialogs/movra_simple_dialog.h"
 #include "core/components/features/edit_user/edit_user_dialog.h"
 #include "core/components/features/medical_case_dialog/examination_section_item.h"
@@ -33,6 +35,7 @@
 #include "core/design/text_fields/movra_text_field.h"
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "core/repositories/reference_data/domain/salutation.h"
+#include "core/repositories/user/data/user_mappers.h"
 #include "kivo_localization/l10n.h"
 #include "pelvora/router/quarro_router.h"
 #include "core/components/routes/route_arguments.h"
@@ -58,49 +61,9 @@ using namespace movra::app_test;
 namespace seed = movra::fake::seed;
 namespace protobuf = google::protobuf;
 
-class EditDialogs : public AppUnderTest
+class EditDialogs : public SeededApp
 {
 protected:
-    // The backend takes commands: the test reads rows of its store.
-    static void SetUpTestSuite()
-    {
-        AppUnderTest::SetUpTestSuite();
-        delete backend;
-        backend = new Peer(QStringLiteral(MOVRA_SEEDED_BACKEND),
-                           {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--control")},
-                           QStringLiteral("listening on 127.0.0.1:(\\d+)"));
-    }
-
-    QWidget& window() { return host.window; }
-    QWidget* root() { return window().findChild<QWidget*>(QStringLiteral("pelvora")); }
-    movra::QuarroRouter* router() { return root() ? movra::findProvided<movra::QuarroRouter>(root()) : nullptr; }
-
-    void signIn()
-    {
-        signInToFirstPractice();
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_NE(router(), nullptr);
-    }
-
-    // A row of the backend's store as the message it holds.
-    template<class Message>
-    static std::optional<Message> row(const char* table, const char* id)
-    {
-        const QString said =
-            backend->ask(QStringLiteral("row %1 %2").arg(QString::fromLatin1(table), QString::fromLatin1(id)));
-        if (!said.startsWith(QStringLiteral("row "))) {
-            ADD_FAILURE() << table << " " << id << ": " << said.toStdString();
-            return std::nullopt;
-        }
-        const QByteArray bytes = QByteArray::fromHex(said.mid(4).toLatin1());
-        Message message;
-        if (!message.ParseFromArray(bytes.constData(), int(bytes.size()))) {
-            ADD_FAILURE() << table << " " << id << ": not a row of that kind";
-            return std::nullopt;
-        }
-        return message;
-    }
-
     // The names of the top-level fields in which two messages differ.
     static QStringList changedFields(const protobuf::Message& before, const protobuf::Message& after)
     {
@@ -129,29 +92,6 @@ protected:
     static std::string changed(const protobuf::Message& before, const protobuf::Message& after)
     {
         return changedFields(before, after).join(QStringLiteral(", ")).toStdString();
-    }
-
-    // The row once the backend holds the change the test waits for.
-    template<class Message>
-    static std::optional<Message> rowOnce(const char* table, const char* id,
-                                          const std::function<bool(const Message&)>& changed)
-    {
-        std::optional<Message> now;
-        const bool held = QTest::qWaitFor(
-            [&] {
-                now = row<Message>(table, id);
-                return now && changed(*now);
-            },
-            20000);
-        EXPECT_TRUE(held) << table << " " << id << ": the change never reached the backend";
-        return held ? now : std::nullopt;
-    }
-
-    // Waits for a dialog to close after its save.
-    static bool closes(QWidget* dialog)
-    {
-        const QPointer<QWidget> shown(dialog);
-        return QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, 20000);
     }
 
     // The stored phone and e-mail (one each) stand in the contact rows with their types.
@@ -186,32 +126,6 @@ protected:
             phone.clear_id();
         }
         return entries;
-    }
-
-    // Opens a dialog route and waits for its content to have loaded.
-    template<class View>
-    View* open(const QString& route, const QList<QPair<QString, QString>>& query,
-               const std::function<bool(View*)>& loaded, const char* what)
-    {
-        (void)router()->push(route, query);
-        View* view = nullptr;
-        const bool shown = QTest::qWaitFor(
-            [&] {
-                view = nullptr;
-                for (View* candidate : window().findChildren<View*>()) {
-                    if (candidate->isVisible()) {
-                        view = candidate;
-                    }
-                }
-                return view != nullptr && loaded(view);
-            },
-            20000);
-        EXPECT_TRUE(shown) << "waited in vain for " << what;
-        for (int round = 0; round < 4; ++round) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return shown ? view : nullptr;
     }
 
     static QString textOf(const movra::MovraTextFormField* field)
@@ -324,6 +238,85 @@ protected:
             "the animal dialog");
     }
 
+    // Bello's check-up, with its responsible person shown.
+    movra::MedicalCaseEditView* openCase()
+    {
+        return open<movra::MedicalCaseEditView>(
+            QStringLiteral("createEditMedicalCase"),
+            {{QStringLiteral("medicalCaseId"), QString::fromLatin1(seed::kCaseBelloCheckUp)},
+             {QStringLiteral("readOnlyMode"), QStringLiteral("false")}},
+            [](movra::MedicalCaseEditView* v) {
+                return v->anchorDialog() && v->examinationSection() && v->examinationSection()->reasonField() &&
+                       v->examinationSection()->cubit()->state().isInitialized &&
+                       v->examinationSection()->findChild<movra::ResponsibleUserComboBox*>();
+            },
+            "the case dialog");
+    }
+
+    // The lab box of the Stadtpark.
+    movra::EditBoxPage* openBox()
+    {
+        movra::routes::EditBoxArguments arguments{movra::TenantId(QString::fromLatin1(seed::kPracticeStadtpark)),
+                                                  movra::BoxSerialNumber(QString::fromLatin1(seed::kBoxStadtparkLab))};
+        return open<movra::EditBoxPage>(
+            QStringLiteral("editBox"), arguments.query(),
+            [](movra::EditBoxPage* p) {
+                return p->view() && p->view()->dialog() && p->view()->findChild<movra::BoxConfigurationSection*>() &&
+                       p->view()->findChild<movra::BoxNetworkSettingsSection*>() &&
+                       p->view()->findChild<movra::BoxLanguageSection*>();
+            },
+            "the box dialog");
+    }
+
+    // The haematology analyser, as stored.
+    movra::AddLaboratoryDevicePage* openLabDevice(const LabDevice_LabDeviceServiceDto& device)
+    {
+        const auto query =
+            movra::AddLaboratoryDeviceDialog::Arguments{
+                movra::BoxSerialNumber(QString::fromStdString(device.box_serial_number())), QStringLiteral("4.2.1"),
+                false, movra::LabDeviceId(QString::fromStdString(device.id()))}
+                .query();
+        return open<movra::AddLaboratoryDevicePage>(
+            QString::fromLatin1(movra::AddLaboratoryDeviceDialog::kRouteName), query,
+            [](movra::AddLaboratoryDevicePage* p) {
+                return p->view() && p->view()->dialog() && p->view()->isEditMode() &&
+                       p->view()->findChild<QWidget*>(QStringLiteral("labDeviceConnectionFields"));
+            },
+            "the lab device dialog");
+    }
+
+    // Bello's in-house chemistry order.
+    movra::LabProfileEditPage* openLabOrder()
+    {
+        return open<movra::LabProfileEditPage>(
+            QString::fromLatin1(movra::LabProfileEditDialog::kRouteName),
+            movra::LabProfileEditDialog::query(
+                movra::MedicalCaseId(QString::fromLatin1(seed::kCaseBelloCheckUp)),
+                movra::MedicalTreatmentId(QString::fromLatin1(seed::kTreatmentBelloChemistry))),
+            [](movra::LabProfileEditPage* p) {
+                return p->view() && p->view()->dialog() && p->view()->isEditMode() &&
+                       fieldNamed(p->view(), "labProfileReason") &&
+                       p->view()->findChild<movra::ResponsibleUserComboBox*>(QStringLiteral("labProfileResponsible"));
+            },
+            "the lab order dialog");
+    }
+
+    // Bello's reference-lab order.
+    movra::ExternalLabProfileEditPage* openReferenceLabOrder()
+    {
+        return open<movra::ExternalLabProfileEditPage>(
+            QString::fromLatin1(movra::ExternalLabProfileEditDialog::kRouteName),
+            movra::ExternalLabProfileEditDialog::query(
+                movra::MedicalCaseId(QString::fromLatin1(seed::kCaseBelloCheckUp)),
+                movra::MedicalTreatmentId(QString::fromLatin1(seed::kTreatmentBelloReferenceLab))),
+            [](movra::ExternalLabProfileEditPage* p) {
+                return p->view() && p->view()->dialog() && p->view()->form() &&
+                       fieldNamed(p->view(), "externalLabReason") &&
+                       p->cubit()->state().selectedReferenceLabClient.has_value();
+            },
+            "the reference-lab order dialog");
+    }
+
     // One optional field of a dialog: how the user empties it, and how the backend's row reads
     // once it holds the field empty.
     template<class View, class Message>
@@ -375,6 +368,215 @@ protected:
                 << before->ShortDebugString() << "\n"
                 << after->ShortDebugString();
         }
+    }
+
+    // The choice fields a dialog shows, in the order of its widget tree.
+    static QList<movra::MovraComboBoxViewBase*> choiceFields(QWidget* dialog)
+    {
+        QList<movra::MovraComboBoxViewBase*> shown;
+        for (auto* field : dialog->findChildren<movra::MovraComboBoxViewBase*>()) {
+            if (field->isVisible() && field->isEnabled()) {
+                shown.append(field);
+            }
+        }
+        return shown;
+    }
+
+    // The option rows of a choice field's open list that are in sight, as (group, option).
+    static QList<QPair<int, int>> builtOptions(const movra::MovraComboBoxViewBase* field)
+    {
+        QList<QPair<int, int>> built;
+        const QList<int> counts = field->rowCounts();
+        for (int p = 0; p < counts.size(); ++p) {
+            for (int o = 0; o < counts[p]; ++o) {
+                if (movra::testing::shownComboBoxRow(o, nullptr, p)) {
+                    built.append({p, o});
+                }
+            }
+        }
+        return built;
+    }
+
+    static QAbstractButton* arrowOf(movra::MovraComboBoxViewBase* field)
+    {
+        QAbstractButton* arrow = nullptr;
+        for (QAbstractButton* button : field->findChildren<QAbstractButton*>()) {
+            if (button->isVisible() && button->toolTip() == movra::L10n::current().tooltip_action_toggle_combobox()) {
+                arrow = button;
+            }
+        }
+        return arrow;
+    }
+
+    // Opens a choice field's list with a click on its arrow, as the user does.
+    static bool openList(movra::MovraComboBoxViewBase* field)
+    {
+        QAbstractButton* arrow = arrowOf(field);
+        if (arrow == nullptr) {
+            return false;
+        }
+        const QPointer<movra::MovraComboBoxViewBase> alive(field);
+        QTest::mouseClick(arrow, Qt::LeftButton, {}, arrow->rect().center());
+        return QTest::qWaitFor([&] { return !alive || !builtOptions(alive).isEmpty(); }, 20000) && alive;
+    }
+
+    // Closes an open list with another click on the arrow.
+    static void closeList(movra::MovraComboBoxViewBase* field)
+    {
+        const QPointer<movra::MovraComboBoxViewBase> alive(field);
+        QAbstractButton* arrow = arrowOf(field);
+        if (!field->overlayController().isShowing() || arrow == nullptr) {
+            return;
+        }
+        QTest::mouseClick(arrow, Qt::LeftButton, {}, arrow->rect().center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !alive || !alive->overlayController().isShowing(); }, 20000))
+            << "the list stays open";
+        settle();
+    }
+
+    // Clicks an option of the open list (on its tile, where the row has one) and waits for the
+    // list to close.
+    static bool clickOption(movra::MovraComboBoxViewBase* field, QPair<int, int> at)
+    {
+        const movra::testing::ComboBoxRow row = movra::testing::shownComboBoxRow(at.second, nullptr, at.first);
+        if (!row) {
+            return false;
+        }
+        const QPointer<movra::MovraComboBoxViewBase> alive(field);
+        row.click();
+        return QTest::qWaitFor([&] { return !alive || !alive->overlayController().isShowing(); }, 20000);
+    }
+
+    static QString nameOf(const movra::MovraComboBoxViewBase* field)
+    {
+        return field->viewConfig().label.isEmpty() ? field->objectName() : field->viewConfig().label;
+    }
+
+    // The option rows of an open list: the one marked chosen (if any is in sight) and the first
+    // other one.
+    static std::pair<std::optional<QPair<int, int>>, std::optional<QPair<int, int>>> chosenAndOther(
+        const movra::MovraComboBoxViewBase* field)
+    {
+        std::optional<QPair<int, int>> chosen;
+        std::optional<QPair<int, int>> other;
+        for (const QPair<int, int>& at : builtOptions(field)) {
+            const movra::testing::ComboBoxRow row = movra::testing::shownComboBoxRow(at.second, nullptr, at.first);
+            auto* built = qobject_cast<movra::MovraComboBoxRow*>(row.widget);
+            if (built ? built->isSelectedRow() : row.selected) {
+                chosen = chosen.value_or(at);
+            } else if (!other) {
+                other = at;
+            }
+        }
+        return {chosen, other};
+    }
+
+    // Every choice field of the dialog holding a value is set to another option and then back to
+    // the one it showed, in the order of the dialog, as the user does with the mouse; the names
+    // of the fields so changed. A field a change before emptied (a breed when its species
+    // changed) is chosen again as the user does. A field whose list offers no other option, or
+    // that holds no value, is named in `skipped`.
+    QStringList changeEachChoiceAndBack(QWidget* dialog, QStringList& skipped)
+    {
+        // What each field shows first; a field the dialog keeps as stored (its arrow is off) is
+        // left as it is.
+        QList<std::optional<QPair<int, int>>> firsts;
+        QList<bool> opens;
+        const int count = int(choiceFields(dialog).size());
+        for (int i = 0; i < count; ++i) {
+            const QList<movra::MovraComboBoxViewBase*> fields = choiceFields(dialog);
+            const QPointer<movra::MovraComboBoxViewBase> field = i < fields.size() ? fields[i] : nullptr;
+            QAbstractButton* arrow = field ? arrowOf(field) : nullptr;
+            opens.append(arrow && arrow->isEnabled() && openList(field));
+            EXPECT_TRUE(opens.back() || !arrow || !arrow->isEnabled())
+                << (field ? nameOf(field).toStdString() : std::string()) << ": the list does not open";
+            firsts.append(opens.back() && field ? chosenAndOther(field).first : std::nullopt);
+            if (field) {
+                closeList(field);
+            }
+        }
+        QStringList changed;
+        for (int i = 0; i < firsts.size(); ++i) {
+            QList<movra::MovraComboBoxViewBase*> fields = choiceFields(dialog);
+            if (i >= fields.size()) {
+                ADD_FAILURE() << "a choice field went away";
+                break;
+            }
+            QPointer<movra::MovraComboBoxViewBase> field = fields[i];
+            const QString name = nameOf(field);
+            SCOPED_TRACE(name.toStdString());
+            if (!opens[i]) {
+                skipped << name + QStringLiteral(" (kept as stored)");
+                continue;
+            }
+            if (!openList(field)) {
+                ADD_FAILURE() << "the list does not open";
+                continue;
+            }
+            auto [chosen, other] = chosenAndOther(field);
+            if (!chosen && firsts[i]) {
+                EXPECT_TRUE(clickOption(field, *firsts[i])) << "the first option chosen again";
+                settle();
+                if (!field || !openList(field)) {
+                    ADD_FAILURE() << "the list does not open again";
+                    continue;
+                }
+                std::tie(chosen, other) = chosenAndOther(field);
+            }
+            if (!chosen || !other) {
+                skipped << name;
+                closeList(field);
+                continue;
+            }
+            EXPECT_TRUE(clickOption(field, *other)) << "another option chosen";
+            settle();
+            // The form may have built the field anew for the new value.
+            if (!field) {
+                fields = choiceFields(dialog);
+                if (i >= fields.size()) {
+                    ADD_FAILURE() << "the field is gone";
+                    break;
+                }
+                field = fields[i];
+            }
+            if (!openList(field)) {
+                ADD_FAILURE() << "the list does not open again";
+                continue;
+            }
+            EXPECT_TRUE(clickOption(field, *chosen)) << "the first option chosen again";
+            settle();
+            changed << name;
+        }
+        return changed;
+    }
+
+    // The practice as a save keeps it: its contact entries without their identifiers, and no
+    // state however the address names it (another country chosen empties the state, which goes
+    // out as the empty identifier).
+    static Tenant_TenantServiceDto practiceAsKept(Tenant_TenantServiceDto practice)
+    {
+        practice = withoutContactIds(practice);
+        if (practice.address().state_id() == "00000000-0000-0000-0000-000000000000") {
+            practice.mutable_address()->clear_state_id();
+        }
+        return practice;
+    }
+
+    template<class M>
+    static M unchanged(M message)
+    {
+        return message;
+    }
+
+    // A reading of one row of the store, reduced to what a save must keep.
+    template<class M>
+    static std::function<std::unique_ptr<protobuf::Message>()> reading(const char* table, const char* id,
+                                                                       M (*comparable)(M))
+    {
+        return [table, id, comparable]() -> std::unique_ptr<protobuf::Message> {
+            const auto now = row<M>(table, id);
+            return now ? std::make_unique<M>(comparable(*now)) : nullptr;
+        };
     }
 
     static bool emptyText(const google::protobuf::StringValue& value) { return value.value().empty(); }
@@ -534,15 +736,7 @@ TEST_F(EditDialogs, CaseShowsEveryStoredValueAndSavesOnlyTheChange)
     ASSERT_TRUE(before);
     ASSERT_FALSE(before->reason().empty());
 
-    auto* view = open<movra::MedicalCaseEditView>(
-        QStringLiteral("createEditMedicalCase"),
-        {{QStringLiteral("medicalCaseId"), QString::fromLatin1(seed::kCaseBelloCheckUp)},
-         {QStringLiteral("readOnlyMode"), QStringLiteral("false")}},
-        [](movra::MedicalCaseEditView* v) {
-            return v->anchorDialog() && v->examinationSection() && v->examinationSection()->reasonField() &&
-                   v->examinationSection()->cubit()->state().isInitialized;
-        },
-        "the case dialog");
+    auto* view = openCase();
     ASSERT_NE(view, nullptr);
     const movra::ExaminationSectionState& examination = view->examinationSection()->cubit()->state();
     EXPECT_EQ(textOf(view->examinationSection()->reasonField()), QString::fromStdString(before->reason()));
@@ -572,16 +766,7 @@ TEST_F(EditDialogs, CaseResponsiblePersonIsChosenAnewByClickAndByKeyboard)
     signIn();
     const auto before = row<MedicalCase_MedicalCareServiceDto>(seed::kMedicalCaseTable, seed::kCaseBelloCheckUp);
     ASSERT_TRUE(before);
-    auto* view = open<movra::MedicalCaseEditView>(
-        QStringLiteral("createEditMedicalCase"),
-        {{QStringLiteral("medicalCaseId"), QString::fromLatin1(seed::kCaseBelloCheckUp)},
-         {QStringLiteral("readOnlyMode"), QStringLiteral("false")}},
-        [](movra::MedicalCaseEditView* v) {
-            return v->anchorDialog() && v->examinationSection() && v->examinationSection()->reasonField() &&
-                   v->examinationSection()->cubit()->state().isInitialized &&
-                   v->examinationSection()->findChild<movra::ResponsibleUserComboBox*>();
-        },
-        "the case dialog");
+    auto* view = openCase();
     ASSERT_NE(view, nullptr);
     auto* combo =
         view->examinationSection()->findChild<movra::ResponsibleUserComboBox*>()->simpleComboBox()->comboBox();
@@ -732,16 +917,7 @@ TEST_F(EditDialogs, BoxShowsEveryStoredValueAndSavesOnlyTheChange)
     ASSERT_TRUE(before->has_ip_address() && before->has_language_id() && before->has_country_id() &&
                 before->has_timezone_id());
 
-    movra::routes::EditBoxArguments arguments{movra::TenantId(QString::fromLatin1(seed::kPracticeStadtpark)),
-                                              movra::BoxSerialNumber(QString::fromLatin1(seed::kBoxStadtparkLab))};
-    auto* page = open<movra::EditBoxPage>(
-        QStringLiteral("editBox"), arguments.query(),
-        [](movra::EditBoxPage* p) {
-            return p->view() && p->view()->dialog() && p->view()->findChild<movra::BoxConfigurationSection*>() &&
-                   p->view()->findChild<movra::BoxNetworkSettingsSection*>() &&
-                   p->view()->findChild<movra::BoxLanguageSection*>();
-        },
-        "the box dialog");
+    auto* page = openBox();
     ASSERT_NE(page, nullptr);
     auto* configuration = page->view()->findChild<movra::BoxConfigurationSection*>();
     EXPECT_EQ(textOf(configuration->nameField()), QString::fromStdString(before->name()));
@@ -780,18 +956,7 @@ TEST_F(EditDialogs, LabDeviceShowsEveryStoredValueAndSavesOnlyTheChange)
     ASSERT_TRUE(before);
     ASSERT_TRUE(!before->device_ip().empty() && before->device_port() != 0 && before->server_port() != 0);
 
-    const auto query =
-        movra::AddLaboratoryDeviceDialog::Arguments{
-            movra::BoxSerialNumber(QString::fromStdString(before->box_serial_number())), QStringLiteral("4.2.1"), false,
-            movra::LabDeviceId(QString::fromLatin1(seed::kLabDeviceHaematology))}
-            .query();
-    auto* page = open<movra::AddLaboratoryDevicePage>(
-        QString::fromLatin1(movra::AddLaboratoryDeviceDialog::kRouteName), query,
-        [](movra::AddLaboratoryDevicePage* p) {
-            return p->view() && p->view()->dialog() && p->view()->isEditMode() &&
-                   p->view()->findChild<QWidget*>(QStringLiteral("labDeviceConnectionFields"));
-        },
-        "the lab device dialog");
+    auto* page = openLabDevice(*before);
     ASSERT_NE(page, nullptr);
     const movra::AddLaboratoryDeviceState& state = page->cubit()->state();
     EXPECT_EQ(textOf(fieldNamed(page->view(), "labDeviceNameField")), QString::fromStdString(before->display_name()));
@@ -827,17 +992,7 @@ TEST_F(EditDialogs, LabProfileOrderShowsEveryStoredValueAndSavesOnlyTheChange)
     ASSERT_TRUE(before);
     ASSERT_TRUE(!before->reason().empty() && !before->user_id().empty());
 
-    auto* page = open<movra::LabProfileEditPage>(
-        QString::fromLatin1(movra::LabProfileEditDialog::kRouteName),
-        movra::LabProfileEditDialog::query(
-            movra::MedicalCaseId(QString::fromLatin1(seed::kCaseBelloCheckUp)),
-            movra::MedicalTreatmentId(QString::fromLatin1(seed::kTreatmentBelloChemistry))),
-        [](movra::LabProfileEditPage* p) {
-            return p->view() && p->view()->dialog() && p->view()->isEditMode() &&
-                   fieldNamed(p->view(), "labProfileReason") &&
-                   p->view()->findChild<movra::ResponsibleUserComboBox*>(QStringLiteral("labProfileResponsible"));
-        },
-        "the lab order dialog");
+    auto* page = openLabOrder();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(textOf(fieldNamed(page->view(), "labProfileReason")), QString::fromStdString(before->reason()));
     const auto responsible =
@@ -868,17 +1023,7 @@ TEST_F(EditDialogs, TreatmentShowsEveryStoredValueAndSavesOnlyTheChange)
     ASSERT_TRUE(before->has_external_lab_order() && before->external_lab_order().has_pre_printed_barcode());
     const auto& order = before->external_lab_order();
 
-    auto* page = open<movra::ExternalLabProfileEditPage>(
-        QString::fromLatin1(movra::ExternalLabProfileEditDialog::kRouteName),
-        movra::ExternalLabProfileEditDialog::query(
-            movra::MedicalCaseId(QString::fromLatin1(seed::kCaseBelloCheckUp)),
-            movra::MedicalTreatmentId(QString::fromLatin1(seed::kTreatmentBelloReferenceLab))),
-        [](movra::ExternalLabProfileEditPage* p) {
-            return p->view() && p->view()->dialog() && p->view()->form() &&
-                   fieldNamed(p->view(), "externalLabReason") &&
-                   p->cubit()->state().selectedReferenceLabClient.has_value();
-        },
-        "the reference-lab order dialog");
+    auto* page = openReferenceLabOrder();
     ASSERT_NE(page, nullptr);
     const movra::ExternalLabProfileEditFormState& state = page->cubit()->state();
     EXPECT_EQ(textOf(fieldNamed(page->view(), "externalLabReason")), QString::fromStdString(before->reason()));
@@ -913,6 +1058,257 @@ TEST_F(EditDialogs, TreatmentShowsEveryStoredValueAndSavesOnlyTheChange)
         [&](const auto& now) { return now.reason() == "Schilddruese und Blutbild"; });
     ASSERT_TRUE(after);
     EXPECT_EQ(changed(*before, *after), std::string("reason"));
+}
+
+// Every choice field of every edit dialog, set to another option and back to the one it showed,
+// keeps that first value: the save (made to go by one text change) stores only that text. The
+// forms keep a choice without handing it back to the field, so each must hear of the return.
+TEST_F(EditDialogs, EveryChoiceChangedAndChangedBackKeepsItsFirstValue)
+{
+    signIn();
+    using Message = protobuf::Message;
+    using Row = std::unique_ptr<Message>;
+    struct Case
+    {
+        const char* dialog;
+        std::function<Row()> stored;
+        std::function<QWidget*()> open;
+        std::function<void(QWidget*)> markAndSave; // one text changed, then saved
+        std::string marked;                        // the row's field that text is stored in
+        std::function<bool(const Message&)> holdsMark;
+        // What the user types again that a choice emptied (none: nothing).
+        std::function<void(QWidget*, const Message&)> refill = {};
+        // An order sent to its laboratory keeps every choice as it was sent.
+        bool keepsEveryChoice = false;
+    };
+    const auto text = [](const Message& m, const char* field) {
+        const protobuf::FieldDescriptor* f = m.GetDescriptor()->FindFieldByName(field);
+        return f ? m.GetReflection()->GetString(m, f) : std::string();
+    };
+    const QList<Case> cases{
+        {"customer",
+         reading(seed::kPatientOwnerTable, seed::kOwnerJonasWeber,
+                 &withoutContactIds<PatientOwner_PatientOwnerServiceDto>),
+         [this] { return openCustomer(seed::kOwnerJonasWeber); },
+         [](QWidget* w) {
+             auto* v = static_cast<movra::EditCustomerView*>(w);
+             retype(v->addressForm()->cityField(), QStringLiteral("Bonn"));
+             v->anchorDialog()->basicDialog()->activatePrimary();
+         },
+         "city", [&](const Message& m) { return text(m, "city") == "Bonn"; }},
+        {"practice", reading(seed::kTenantTable, seed::kPracticeStadtpark, &practiceAsKept),
+         [this] { return openPractice(seed::kPracticeStadtpark); },
+         [](QWidget* w) {
+             auto* v = static_cast<movra::EditTenantView*>(w);
+             retype(v->nameForm()->line(1), QStringLiteral("Kleintiere und Exoten"));
+             v->save();
+         },
+         "name_addition1", [&](const Message& m) { return text(m, "name_addition1") == "Kleintiere und Exoten"; }},
+        {"animal", reading(seed::kAnimalTable, seed::kAnimalBello, &unchanged<Animal_PatientServiceDto>),
+         [this]() -> QWidget* {
+             const auto bello = row<Animal_PatientServiceDto>(seed::kAnimalTable, seed::kAnimalBello);
+             return bello ? openAnimal(*bello) : nullptr;
+         },
+         [](QWidget* w) {
+             auto* v = static_cast<movra::EditAnimalView*>(w);
+             retype(v->identificationForm()->hairColorField(), QStringLiteral("schwarz"));
+             v->save();
+         },
+         "color",
+         [](const Message& m) { return static_cast<const Animal_PatientServiceDto&>(m).color().value() == "schwarz"; }},
+        {"case",
+         reading(seed::kMedicalCaseTable, seed::kCaseBelloCheckUp, &unchanged<MedicalCase_MedicalCareServiceDto>),
+         [this] { return openCase(); },
+         [](QWidget* w) {
+             auto* v = static_cast<movra::MedicalCaseEditView*>(w);
+             retype(v->examinationSection()->reasonField(), QStringLiteral("Kontrolle nach Impfung"));
+             v->anchorDialog()->basicDialog()->activatePrimary();
+         },
+         "reason", [&](const Message& m) { return text(m, "reason") == "Kontrolle nach Impfung"; }},
+        {"box", reading(seed::kBoxTable, seed::kBoxStadtparkLab, &unchanged<Box_BoxServiceDto>),
+         [this] { return openBox(); },
+         [](QWidget* w) {
+             auto* p = static_cast<movra::EditBoxPage*>(w);
+             retype(p->view()->findChild<movra::BoxConfigurationSection*>()->nameField(),
+                    QStringLiteral("Labor Erdgeschoss"));
+             p->view()->complete();
+         },
+         "name", [&](const Message& m) { return text(m, "name") == "Labor Erdgeschoss"; }},
+        {"lab device",
+         reading(seed::kLabDeviceTable, seed::kLabDeviceHaematology, &unchanged<LabDevice_LabDeviceServiceDto>),
+         [this]() -> QWidget* {
+             const auto device = row<LabDevice_LabDeviceServiceDto>(seed::kLabDeviceTable, seed::kLabDeviceHaematology);
+             return device ? openLabDevice(*device) : nullptr;
+         },
+         [](QWidget* w) {
+             auto* p = static_cast<movra::AddLaboratoryDevicePage*>(w);
+             retype(fieldNamed(p->view(), "labDeviceNameField"), QStringLiteral("Blutbild"));
+             p->view()->save(false);
+         },
+         "display_name", [&](const Message& m) { return text(m, "display_name") == "Blutbild"; },
+         // Another type asks for another connection: the address and ports go with it.
+         [](QWidget* w, const Message& m) {
+             const auto& stored = static_cast<const LabDevice_LabDeviceServiceDto&>(m);
+             auto* p = static_cast<movra::AddLaboratoryDevicePage*>(w);
+             const QStringList values{QString::fromStdString(stored.device_ip()), QString::number(stored.device_port()),
+                                      QString::number(stored.server_port())};
+             const auto fields = p->view()
+                                     ->findChild<QWidget*>(QStringLiteral("labDeviceConnectionFields"))
+                                     ->findChildren<movra::MovraTextFormField*>();
+             ASSERT_EQ(fields.size(), values.size());
+             for (int i = 0; i < values.size(); ++i) {
+                 if (textOf(fields[i]).isEmpty()) {
+                     retype(fields[i], values[i]);
+                 }
+             }
+         }},
+        {"in-house lab order",
+         reading(seed::kMedicalTreatmentTable, seed::kTreatmentBelloChemistry,
+                 &unchanged<MedicalTreatment_MedicalCareServiceDto>),
+         [this] { return openLabOrder(); },
+         [](QWidget* w) {
+             auto* p = static_cast<movra::LabProfileEditPage*>(w);
+             retype(fieldNamed(p->view(), "labProfileReason"), QStringLiteral("Polydipsie, Kontrolle"));
+             p->view()->saveOrUpdate();
+         },
+         "reason", [&](const Message& m) { return text(m, "reason") == "Polydipsie, Kontrolle"; }},
+        {"reference-lab order",
+         reading(seed::kMedicalTreatmentTable, seed::kTreatmentBelloReferenceLab,
+                 &unchanged<MedicalTreatment_MedicalCareServiceDto>),
+         [this] { return openReferenceLabOrder(); },
+         [](QWidget* w) {
+             auto* p = static_cast<movra::ExternalLabProfileEditPage*>(w);
+             retype(fieldNamed(p->view(), "externalLabReason"), QStringLiteral("Schilddruese und Blutbild"));
+             p->view()->save();
+         },
+         "reason",
+         [&](const Message& m) { return text(m, "reason") == "Schilddruese und Blutbild"; },
+         {},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        const Row before = c.stored();
+        ASSERT_TRUE(before);
+        QWidget* dialog = c.open();
+        ASSERT_NE(dialog, nullptr);
+        QStringList skipped;
+        const QStringList changed = changeEachChoiceAndBack(dialog, skipped);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(changed.isEmpty(), c.keepsEveryChoice)
+            << "changed and changed back: " << changed.join(QStringLiteral(", ")).toStdString()
+            << "; not changed: " << skipped.join(QStringLiteral(", ")).toStdString();
+        if (c.refill) {
+            c.refill(dialog, *before);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        c.markAndSave(dialog);
+        ASSERT_TRUE(closes(dialog)) << "the dialog closes after " << changed.join(QStringLiteral(", ")).toStdString();
+        Row after;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                after = c.stored();
+                return after && c.holdsMark(*after);
+            },
+            20000))
+            << "the save never reached the backend";
+        ASSERT_TRUE(after);
+        EXPECT_EQ(this->changed(*before, *after), c.marked)
+            << "changed and changed back: " << changed.join(QStringLiteral(", ")).toStdString()
+            << "; not changed: " << skipped.join(QStringLiteral(", ")).toStdString() << "\n"
+            << before->ShortDebugString() << "\n"
+            << after->ShortDebugString();
+    }
+}
+
+// The user's own language and design, each set to another option and back with the mouse: each
+// pick is saved at once, and the store holds the first value again at the end.
+TEST_F(EditDialogs, OwnSettingsChangedAndChangedBackKeepTheirFirstValues)
+{
+    signIn();
+    const auto shownNamed = [&](const char* name) -> QWidget* {
+        for (QWidget* widget : window().findChildren<QWidget*>(QString::fromLatin1(name))) {
+            if (widget->isVisible()) {
+                return widget;
+            }
+        }
+        return nullptr;
+    };
+    auto* entry = qobject_cast<QAbstractButton*>(shownNamed("navigationSettings"));
+    ASSERT_NE(entry, nullptr);
+    QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownNamed("tenantSettingsLoaded") != nullptr; }, 20000));
+    // The tab that shows the user's own settings.
+    for (auto* tabs : window().findChildren<movra::MovraTabBar*>()) {
+        for (int index = 0; tabs->isVisible() && index < tabs->count() && !shownNamed("languageComboBox"); ++index) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+            (void)QTest::qWaitFor([&] { return shownNamed("languageComboBox") != nullptr; }, 3000);
+        }
+    }
+    using User = User_UserServiceDto;
+    // Each field with the stored value it stands for and the value of an option in its list, as
+    // the store writes it: the list follows the language shown, so options are found by value.
+    const struct
+    {
+        const char* field;
+        std::function<std::string(const User&)> stored;
+        std::function<std::string(QWidget*, int, int)> option;
+    } cases[] = {
+        {"languageComboBox", [](const User& u) { return u.human_user_data().system_language_id().value(); },
+         [](QWidget* box, int p, int o) {
+             const auto& groups =
+                 static_cast<movra::MovraSimpleComboBox<QString>*>(box)->comboBox()->cubit().state().optionParents;
+             return groups.value(p).options.value(o).value.toStdString();
+         }},
+        {"colorSchemeComboBox",
+         [](const User& u) { return std::to_string(int(u.human_user_data().system_color_id())); },
+         [](QWidget* box, int p, int o) {
+             const auto& groups =
+                 static_cast<movra::MovraSimpleComboBox<int>*>(box)->comboBox()->cubit().state().optionParents;
+             return std::to_string(
+                 int(movra::UserEnumMapper::toDto(movra::SystemColor(groups.value(p).options.value(o).value))));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        QWidget* box = nullptr;
+        const auto field = [&]() -> movra::MovraComboBoxViewBase* {
+            box = nullptr;
+            (void)QTest::qWaitFor([&] { return (box = shownNamed(c.field)) != nullptr; }, 20000);
+            return box ? box->findChild<movra::MovraComboBoxViewBase*>() : nullptr;
+        };
+        // The option of the open list that stands for `value` (or the first that does not).
+        const auto optionFor = [&](movra::MovraComboBoxViewBase* list, const std::string& value,
+                                   bool same) -> std::optional<QPair<int, int>> {
+            for (const QPair<int, int>& at : builtOptions(list)) {
+                if ((c.option(box, at.first, at.second) == value) == same) {
+                    return at;
+                }
+            }
+            return std::nullopt;
+        };
+        const auto before = row<User>(seed::kUserTable, seed::kUserAdministrator);
+        ASSERT_TRUE(before);
+        const std::string first = c.stored(*before);
+        ASSERT_NE(field(), nullptr);
+        ASSERT_TRUE(openList(field()));
+        const auto other = optionFor(field(), first, false);
+        ASSERT_TRUE(optionFor(field(), first, true) && other) << "the stored value is offered, and another";
+        ASSERT_TRUE(clickOption(field(), *other));
+        ASSERT_TRUE(rowOnce<User>(seed::kUserTable, seed::kUserAdministrator, [&](const User& now) {
+            return c.stored(now) != first;
+        })) << "the other value is saved";
+        settle();
+        ASSERT_NE(field(), nullptr);
+        ASSERT_TRUE(openList(field()));
+        const auto again = optionFor(field(), first, true);
+        ASSERT_TRUE(again) << "the stored value is offered";
+        ASSERT_TRUE(clickOption(field(), *again));
+        EXPECT_TRUE(rowOnce<User>(seed::kUserTable, seed::kUserAdministrator, [&](const User& now) {
+            return c.stored(now) == first;
+        })) << "the first value is saved again";
+        settle();
+    }
 }
 
 // Every optional field of every edit dialog, emptied on its own and saved, is empty in the

@@ -12,6 +12,8 @@
 
 #include "core/bloc/provider_scope.h"
 #include "core/components/change_stream/change_stream_bloc.h"
+#include "core/design/buttons/movra_button.h"
+#include "core/design/dialogs/dialog_texts.h"
 #include "core/design/focus/focus_path.h"
 #include "core/design/focus/screen_order.h"
 #include "core/design/scaffold/movra_app_scaffold.h"
@@ -264,6 +266,67 @@ protected:
             << describe(m_opener).toStdString();
     }
 
+    // A button of `layer` by its label.
+    static QAbstractButton* buttonLabelled(QWidget* layer, const QString& label)
+    {
+        for (auto* button : layer->findChildren<movra::MovraButton*>()) {
+            if (button->isVisible() && button->options().label == label) {
+                return button;
+            }
+        }
+        return nullptr;
+    }
+
+    // A dialog holding what the user typed (the box's second step, its name and number given in
+    // the first) closes only after the data-loss question. Escape asks, with the keyboard in the
+    // question; Escape there keeps the dialog, the keyboard back where it was; the close button
+    // asks again, and cancelling the editing closes the dialog with the keyboard on its opener.
+    void closeAskedAndCheck(const QString& what)
+    {
+        const qsizetype open = openLayers().size();
+        QWidget* layer = openLayers().constLast();
+        ASSERT_FALSE(m_opener.isNull()) << "the page's control that opened the dialog is gone";
+        const QPointer<QWidget> was = focused();
+        const auto asked = [&](const char* how) -> QWidget* {
+            if (!waitUntil([&] { return openLayers().size() == open + 1; }, how)) {
+                return nullptr;
+            }
+            settle();
+            return openLayers().constLast();
+        };
+
+        ASSERT_NO_FATAL_FAILURE(press(Qt::Key_Escape));
+        QWidget* question = asked("the data-loss question on Escape");
+        ASSERT_NE(question, nullptr);
+        ASSERT_NO_FATAL_FAILURE(expectPlaced(question, what + QStringLiteral(": the question on Escape")));
+        ASSERT_NO_FATAL_FAILURE(press(Qt::Key_Escape));
+        ASSERT_TRUE(waitUntil([&] { return openLayers().size() == open; }, "the question closed by Escape"));
+        settle();
+        EXPECT_TRUE(waitUntil([&] { return was && focused() == was; }, "the keyboard back where it was"))
+            << what.toStdString() << ": on " << describe(focused()).toStdString() << " instead of "
+            << describe(was).toStdString();
+
+        QWidget* close = shown("close-button-dialog-headline-bar", layer);
+        ASSERT_NE(close, nullptr) << "the dialog has no close button";
+        close->setFocus(Qt::TabFocusReason);
+        ASSERT_NO_FATAL_FAILURE(press(Qt::Key_Return));
+        question = asked("the data-loss question on the close button");
+        ASSERT_NE(question, nullptr);
+        ASSERT_NO_FATAL_FAILURE(expectPlaced(question, what + QStringLiteral(": the question on the close button")));
+        QAbstractButton* discard = buttonLabelled(question, movra::dialog_texts::dataLossCancelEditing());
+        ASSERT_NE(discard, nullptr) << "the question offers no way to cancel the editing";
+        discard->setFocus(Qt::TabFocusReason);
+        ASSERT_NO_FATAL_FAILURE(press(Qt::Key_Return));
+        ASSERT_TRUE(waitUntil([&] { return openLayers().size() < open; }, "the dialog closed"));
+        waitUntilLoaded(window());
+        settle();
+        std::cout << what.toStdString() << " closed by its close button: back on " << describe(focused()).toStdString()
+                  << "\n";
+        EXPECT_TRUE(waitUntil([&] { return onOpener(); }, "the keyboard back on the opener"))
+            << what.toStdString() << ": on " << describe(focused()).toStdString() << " instead of "
+            << describe(m_opener).toStdString();
+    }
+
     void checkDialog(const QString& what)
     {
         settle();
@@ -272,9 +335,11 @@ protected:
         QWidget* layer = layers.constLast();
         std::cout << what.toStdString() << ": the dialog starts on " << describe(focused()).toStdString() << "\n";
         ASSERT_NO_FATAL_FAILURE(expectPlaced(layer, what + QStringLiteral(" opened")));
-        // A step inside a dialog (the box's second, reached by its first step's button) closes
-        // with the data-loss question: its opener is the step before.
-        if (layers.size() > 1 || m_opener.isNull() || what == QLatin1String("create_box_step2")) {
+        if (what == QLatin1String("create_box_step2")) {
+            ASSERT_NO_FATAL_FAILURE(closeAskedAndCheck(what));
+            return;
+        }
+        if (layers.size() > 1 || m_opener.isNull()) {
             return;
         }
         ASSERT_NO_FATAL_FAILURE(closeDialogAndCheck(false, what));

@@ -2,7 +2,7 @@
 # keyboard and saved, and the application's keyboard table and the dialogs' keys where they apply
 # and where they do not. One test case per dialog or key, each its own process signing in on a
 # redirect port of its own, so they run side by side.
-movra_add_in_process_app(pelvora_keyboard_tests keyboard_fill_test.cpp keyboard_table_test.cpp keyboard_app.h
+movra_add_in_process_app(pelvora_keyboard_tests keyboard_fill_test.cpp keyboard_table_test.cpp keyboard_app.h seeded_app.h
                          app_under_test.h ${PROJECT_SOURCE_DIR}/tests/support/event_loop_idle.h)
 target_compile_definitions(pelvora_keyboard_tests PRIVATE
   MOVRA_SEEDED_BACKEND="$<TARGET_FILE:movra_seeded_backend>"

@@ -2,16 +2,13 @@
 // test reads back: real key events to the control that has the focus, no setters.
 #pragma once
 
-#include "tests/pelvora/app_under_test.h"
-#include "tests/support/event_loop_idle.h"
+#include "tests/pelvora/seeded_app.h"
 
-#include "core/bloc/provider_scope.h"
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/design/choice/movra_checkbox.h"
 #include "core/design/choice/movra_radio_button.h"
 #include "core/design/text_fields/movra_text_field.h"
 #include "core/design/text_fields/movra_text_form_field.h"
-#include "pelvora/router/quarro_router.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,108 +19,15 @@
 
 namespace movra::app_test {
 
-class KeyboardApp : public AppUnderTest
+class KeyboardApp : public SeededApp
 {
 public:
-    // The backend takes commands: the test reads rows of its store.
-    static void SetUpTestSuite()
-    {
-        AppUnderTest::SetUpTestSuite();
-        delete backend;
-        backend = new Peer(QStringLiteral(MOVRA_SEEDED_BACKEND),
-                           {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--control")},
-                           QStringLiteral("listening on 127.0.0.1:(\\d+)"));
-    }
-
-    QWidget& window() { return host.window; }
-    QWidget* root() { return window().findChild<QWidget*>(QStringLiteral("pelvora")); }
-    movra::QuarroRouter* router() { return root() ? movra::findProvided<movra::QuarroRouter>(root()) : nullptr; }
-
-    // Signs in and waits for the signed-in area to come to rest: what the reads after the sign-in
-    // bring (the first page's list, the bar's entries) is on screen before the keyboard starts.
-    void signIn()
-    {
-        signInToFirstPractice();
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_NE(router(), nullptr);
-        movra::testing::EventLoopActivity activity;
-        (void)movra::testing::settleEventLoop(activity, 10000);
-    }
-
-    // The row the backend's store answers to a control command (`row <table> <id>`, say) as the
-    // message it holds, once `holds` is true of it.
-    template<class Message>
-    static std::optional<Message> storedOnce(const QString& command, const std::function<bool(const Message&)>& holds)
-    {
-        std::optional<Message> now;
-        const bool held = QTest::qWaitFor(
-            [&] {
-                const QString said = backend->ask(command);
-                now.reset();
-                if (said.startsWith(QStringLiteral("row "))) {
-                    const QByteArray bytes = QByteArray::fromHex(said.mid(4).toLatin1());
-                    Message message;
-                    if (message.ParseFromArray(bytes.constData(), int(bytes.size()))) {
-                        now = message;
-                    }
-                }
-                return now && holds(*now);
-            },
-            20000);
-        EXPECT_TRUE(held) << command.toStdString() << ": the values never reached the backend"
-                          << (now ? "\n" + now->ShortDebugString() : std::string());
-        return now;
-    }
-
-    template<class Message>
-    static std::optional<Message> rowOnce(const char* table, const QString& id,
-                                          const std::function<bool(const Message&)>& holds)
-    {
-        return storedOnce<Message>(QStringLiteral("row %1 %2").arg(QString::fromLatin1(table), id), holds);
-    }
-
-    template<class Message>
-    static std::optional<Message> row(const char* table, const char* id)
-    {
-        return rowOnce<Message>(table, QString::fromLatin1(id), [](const Message&) { return true; });
-    }
-
-    // Opens a dialog route and waits for its content to have loaded.
+    // Opens a dialog route and waits for its content to have loaded and the focus to be in it.
     template<class View>
     View* open(const QString& route, const QList<QPair<QString, QString>>& query,
                const std::function<bool(View*)>& loaded, const char* what)
     {
-        (void)router()->push(route, query);
-        View* view = nullptr;
-        const bool shown = QTest::qWaitFor(
-            [&] {
-                view = nullptr;
-                for (View* candidate : window().findChildren<View*>()) {
-                    if (candidate->isVisible()) {
-                        view = candidate;
-                    }
-                }
-                return view != nullptr && loaded(view) && QApplication::focusWidget() != nullptr &&
-                       view->isAncestorOf(QApplication::focusWidget());
-            },
-            20000);
-        EXPECT_TRUE(shown) << "waited in vain for " << what << " with the focus in it";
-        settle();
-        return shown ? view : nullptr;
-    }
-
-    static void settle()
-    {
-        for (int round = 0; round < 4; ++round) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-    }
-
-    static bool closes(QWidget* dialog)
-    {
-        const QPointer<QWidget> shown(dialog);
-        return QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, 20000);
+        return SeededApp::open<View>(route, query, loaded, what, true);
     }
 
     static QWidget* focused() { return QApplication::focusWidget(); }

@@ -142,7 +142,8 @@ endif()
 # one test per dialog, and one that empties each optional field on its own, against the seeded
 # backend, whose store the test reads back.
 if(NOT MOVRA_SANITIZED_ONLY)
-  movra_add_in_process_app(pelvora_edit_dialogs_tests edit_dialogs_test.cpp app_under_test.h)
+  movra_add_in_process_app(pelvora_edit_dialogs_tests edit_dialogs_test.cpp seeded_app.h app_under_test.h
+                           ${PROJECT_SOURCE_DIR}/tests/support/event_loop_idle.h)
   target_compile_definitions(pelvora_edit_dialogs_tests PRIVATE
     MOVRA_SEEDED_BACKEND="$<TARGET_FILE:movra_seeded_backend>"
     MOVRA_IDENTITY_PROVIDER="$<TARGET_FILE:fake_identity_provider_server>"
@@ -154,7 +155,8 @@ if(NOT MOVRA_SANITIZED_ONLY)
                  BoxShowsEveryStoredValueAndSavesOnlyTheChange LabDeviceShowsEveryStoredValueAndSavesOnlyTheChange
                  LabProfileOrderShowsEveryStoredValueAndSavesOnlyTheChange TreatmentShowsEveryStoredValueAndSavesOnlyTheChange
                  CustomerSavesEachClearedField PracticeSavesEachClearedField OwnUserSavesTheClearedTitle
-                 AnimalSavesEachClearedField)
+                 AnimalSavesEachClearedField EveryChoiceChangedAndChangedBackKeepsItsFirstValue
+                 OwnSettingsChangedAndChangedBackKeepTheirFirstValues)
     add_test(NAME EditDialogs.${dialog}
       COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
               $<TARGET_FILE:pelvora_edit_dialogs_tests> --gtest_filter=EditDialogs.${dialog})

@@ -22,6 +22,7 @@ struct ComboBoxRow
     QRect box;                  // the part of the row in sight, in the surface's coordinates
     QString name;               // what the row says (a painted row's label)
     QWidget* widget = nullptr;  // the row's widget, for rows with the owner's content
+    bool selected = false;      // a painted row marked as the chosen option
 
     explicit operator bool() const { return surface != nullptr; }
 
@@ -91,7 +92,8 @@ inline ComboBoxRow shownComboBoxRow(int row, QWidget* scope = nullptr, int group
             if (box.isEmpty() || (widget && !widget->isVisible())) {
                 continue;
             }
-            return ComboBoxRow{viewport, box, widget ? QString() : item->text(QAccessible::Name), widget};
+            return ComboBoxRow{viewport, box, widget ? QString() : item->text(QAccessible::Name), widget,
+                               !widget && item->state().selected};
         }
     }
     return {};

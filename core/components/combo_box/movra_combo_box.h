@@ -69,6 +69,7 @@ public:
     explicit MovraComboBox(Params params, QWidget* parent = nullptr)
         : MovraComboBoxViewBase(viewConfigOf(params), parent)
         , m_params(std::move(params))
+        , m_known(m_params.selectedOption)
     {
         m_cubit = new Cubit(m_params.excludedOptions, this);
         ProviderScope::of(this)->template provide<Cubit>(m_cubit);
@@ -79,10 +80,8 @@ public:
         pushSnapshot();
         if (m_params.selectedOption) {
             // Chosen at once as well, so a form checked before its first frame (a save right after
-            // opening) finds the given choice instead of an empty required field; the call after
-            // the frame then changes nothing.
-            m_cubit->selectOption(m_params.selectedOption);
-            safePostFrameCallback(this, [this] { m_cubit->selectOption(m_params.selectedOption); });
+            // opening) finds the given choice instead of an empty required field.
+            chooseGiven();
         }
     }
 
@@ -103,7 +102,9 @@ public:
     void update(Params next)
     {
         const bool validatorChanged = validatorsOf(next.validator) != validatorsOf(m_params.validator);
-        const bool selectionChanged = next.selectedOption != m_params.selectedOption;
+        // The owner's word differs from the last one or from what it was told since (a list that
+        // puts the stored value back after a failed save hands the same parameter again).
+        const bool selectionChanged = next.selectedOption != m_params.selectedOption || next.selectedOption != m_known;
         const bool enabledChanged = next.isEnabled != m_params.isEnabled;
         const bool excludedChanged = next.excludedOptions.constData() != m_params.excludedOptions.constData() ||
                                      next.excludedOptions.size() != m_params.excludedOptions.size();
@@ -136,8 +137,8 @@ public:
         if (selectionChanged) {
             // Chosen at once, so that the next frame shows it (a choice named in a new language says
             // it with the page's other texts), and again after that frame, as a new field is.
-            m_cubit->selectOption(m_params.selectedOption);
-            safePostFrameCallback(this, [this] { m_cubit->selectOption(m_params.selectedOption); });
+            m_known = m_params.selectedOption;
+            chooseGiven();
             m_paged->add(PaginatedRefreshPageEvent{});
         }
         pushSnapshot();
@@ -214,6 +215,20 @@ protected:
     }
 
 private:
+    // The owner's choice, at once and again once the events under way are handled. A choice made
+    // in between stands: putting the parameter back then would report a value nobody picked (from
+    // a field already replaced, too).
+    void chooseGiven()
+    {
+        const std::optional<Selected> given = m_params.selectedOption;
+        m_cubit->selectOption(given);
+        safePostFrameCallback(this, [this, given] {
+            if (m_params.selectedOption == given && m_cubit->state().selectedOption == given) {
+                m_cubit->selectOption(given);
+            }
+        });
+    }
+
     // A field that must hold a value, left with its text emptied and no option marked.
     bool keepsValue() const
     {
@@ -280,13 +295,18 @@ private:
             m_paged->add(PaginatedSearchEvent{current.searchQuery.value_or(QString())});
         }
         pushSnapshot();
-        if (previous.selectedOption != current.selectedOption && current.selectedOption != m_params.selectedOption) {
+        // Told against what the owner knows (its parameter, or the choice reported since), not
+        // against the parameter alone: an owner that keeps the choice without handing it back
+        // would otherwise never hear of a return to the first value.
+        if (previous.selectedOption != current.selectedOption && current.selectedOption != m_known) {
             const QPointer<QWidget> self(this);
             const auto selection = current.selectedOption;
+            m_known = selection;
             if (m_params.onChanged) {
                 m_params.onChanged(selection);
             }
             if (self && m_params.clearAfterSelection) {
+                m_known.reset(); // the field empties itself: no choice taken back
                 m_cubit->clear();
             }
         }
@@ -324,6 +344,7 @@ private:
     }
 
     Params m_params;
+    std::optional<Selected> m_known; // what the owner knows: its parameter, or the choice reported since
     Cubit* m_cubit = nullptr;
     PagedBloc* m_paged = nullptr;
     quint64 m_groupsRevision = 0;

@@ -764,6 +764,65 @@ TEST_F(ComboBoxWidgetTest, PaintedRowsAreListItemsThatSayTheirLabelsAndMarks)
     EXPECT_FALSE(combo->cubit().state().isOverlayVisible);
 }
 
+// An owner that keeps the choice itself and never hands it back (the given choice stays its
+// parameter) hears of every real change, also of the return to the value it gave, and of
+// nothing else: the given choice put back once the events under way are handled does not undo
+// a pick made before that, nor report it. Each case picks its rows in turn, before any event is
+// handled (as a test or a quick user does) or after each.
+TEST_F(ComboBoxWidgetTest, AnOwnerThatKeepsTheChoiceHearsOfEveryChangeBackToTheGivenOne)
+{
+    using Option = MovraComboBoxOption<QString>;
+    const Option dog{QStringLiteral("Dog"), QStringLiteral("dog")};
+    const Option cat{QStringLiteral("Cat"), QStringLiteral("cat")};
+    const Option cow{QStringLiteral("Cow"), QStringLiteral("cow")};
+    const struct
+    {
+        const char* what;
+        QList<Option> picks;
+        bool settleBetween;
+        QList<Option> heard;
+    } cases[] = {
+        {"away and back", {cat, dog}, true, {cat, dog}},
+        {"away and back before the events under way", {cat, dog}, false, {cat, dog}},
+        {"away only, before the events under way", {cat}, false, {cat}},
+        {"the given one again", {dog}, true, {}},
+        {"through another to the given one", {cat, cow, dog}, true, {cat, cow, dog}},
+        {"the same one twice", {cat, cat}, true, {cat}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList heard;
+        Simple::Params params;
+        params.label = QStringLiteral("Species");
+        params.options = {dog, cat, cow};
+        params.selectedOption = dog;
+        params.onChanged = [&](const std::optional<Option>& option) {
+            ASSERT_TRUE(option.has_value());
+            heard.append(option->value);
+        };
+        params.searchDelay = delay;
+        auto* simple = new Simple(params, &window);
+        layout->addWidget(simple);
+        auto* combo = simple->comboBox();
+        for (const Option& pick : c.picks) {
+            combo->cubit().selectOption(Simple::Inner::Selected{pick.label, pick.value, std::nullopt});
+            if (c.settleBetween) {
+                settle();
+            }
+        }
+        settle();
+        QStringList expected;
+        for (const Option& option : c.heard) {
+            expected.append(option.value);
+        }
+        EXPECT_EQ(heard.join(u' ').toStdString(), expected.join(u' ').toStdString());
+        const auto& shown = combo->cubit().state().selectedOption;
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(shown->value, c.picks.back().value) << "the last pick is the field's value";
+        delete simple;
+    }
+}
+
 using Multi = MovraMultiSelectComboBox<QString, int>;
 
 TEST_F(ComboBoxWidgetTest, MultiSelectAddsChosenOptionsAboveTheFieldAndRequiresOne)

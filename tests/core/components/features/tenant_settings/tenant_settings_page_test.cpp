@@ -199,8 +199,8 @@ protected:
         return nullptr;
     }
 
-    // Opens the language list of the section in `window` and clicks the option in `row`.
-    static bool pickLanguage(QWidget& window, TenantSettingsSettings& view, int row)
+    // Opens the language list of the section in `window` and clicks the option of `language`.
+    static bool pickLanguage(QWidget& window, TenantSettingsSettings& view, const SystemLanguageReference& language)
     {
         QWidget* box = nullptr;
         if (!waitFor([&] {
@@ -211,6 +211,18 @@ protected:
         auto* editor = box->findChild<QLineEdit*>();
         QTest::mouseClick(editor, Qt::LeftButton);
         QTest::keyClick(editor, Qt::Key_Down);
+        // The row that shows the language, wherever the list puts it.
+        const auto& groups = static_cast<MovraSimpleComboBox<QString>*>(box)->comboBox()->cubit().state().optionParents;
+        int row = -1;
+        for (int at = 0; !groups.isEmpty() && at < groups[0].options.size(); ++at) {
+            if (groups[0].options[at].value == language.id().value()) {
+                row = at;
+            }
+        }
+        if (row < 0) {
+            ADD_FAILURE() << "the list offers no " << language.id().value().toStdString();
+            return false;
+        }
         testing::ComboBoxRow option;
         if (!waitFor([&] { return static_cast<bool>(option = testing::shownComboBoxRow(row, &window)); })) {
             return false;
@@ -344,21 +356,23 @@ TEST_F(TenantSettingsPageTest, TheFormerLanguagePickedRightAfterASavedOneIsSent)
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(view);
     window.show();
-    const auto pick = [&](int row) { return pickLanguage(window, *view, row); };
+    const SystemLanguageReference german(QStringLiteral("lang-de"));
+    const SystemLanguageReference english(QStringLiteral("lang-en"));
+    const auto pick = [&](const SystemLanguageReference& language) { return pickLanguage(window, *view, language); };
     const auto sent = [&] { return users->onUpdateCurrentUserSettings.arguments<1>(); };
     storeTheLanguageSent();
 
-    // Stored: German, the first option. English is saved; the section still holds the user as
-    // German.
-    ASSERT_TRUE(pick(1));
+    // Stored: German. English is saved; the section still holds the user as German.
+    ASSERT_TRUE(pick(english));
     ASSERT_TRUE(waitFor([&] { return sent().size() == 1 && !view->cubit()->state().isLoading; }));
-    EXPECT_EQ(sent().back(), SystemLanguageReference(QStringLiteral("lang-en")));
-    ASSERT_TRUE(pick(0));
+    EXPECT_EQ(sent().back(), english);
+    ASSERT_TRUE(pick(german));
     ASSERT_TRUE(waitFor([&] { return sent().size() == 2; }));
-    EXPECT_EQ(sent().back(), SystemLanguageReference(QStringLiteral("lang-de")));
-    // And German, now saved, is what the user has: picked again, nothing is sent.
+    EXPECT_EQ(sent().back(), german);
+    // And German, now saved, is what the user has: picked again, nothing is sent, neither by the
+    // field nor by those the saves replaced, once the events they left behind are handled.
     ASSERT_TRUE(waitFor([&] { return !view->cubit()->state().isLoading; }));
-    ASSERT_TRUE(pick(0));
+    ASSERT_TRUE(pick(german));
     QTest::qWait(50);
     EXPECT_EQ(sent().size(), 2u);
     L10n::load(u"en");
@@ -397,7 +411,7 @@ TEST_F(TenantSettingsPageTest, TheLanguageListNamesTheLanguageTheApplicationSpea
         users->currentUser = Result<MovraUserPtr>::success(speaking(english));
         return Result<UserId>::success(UserId(QStringLiteral("u-1")));
     });
-    ASSERT_TRUE(pickLanguage(window, *view, 1));
+    ASSERT_TRUE(pickLanguage(window, *view, english));
     ASSERT_TRUE(waitFor([&] { return settings->state().appSystemLanguage.languageCode == QStringLiteral("en"); }));
     EXPECT_TRUE(fieldNames(english));
     EXPECT_TRUE(errors->shown.isEmpty());
@@ -407,7 +421,7 @@ TEST_F(TenantSettingsPageTest, TheLanguageListNamesTheLanguageTheApplicationSpea
     users->onUpdateCurrentUserSettings.answers(Result<UserId>::success(UserId(QStringLiteral("u-1"))));
     const auto readFailure = testing::grpcFailure(QStringLiteral("read"));
     users->currentUser = Result<MovraUserPtr>::failure(readFailure);
-    ASSERT_TRUE(pickLanguage(window, *view, 0));
+    ASSERT_TRUE(pickLanguage(window, *view, german));
     ASSERT_TRUE(waitFor([&] { return !errors->shown.isEmpty(); }));
     EXPECT_TRUE(sameFailure(errors->shown.constFirst(), readFailure));
     EXPECT_EQ(settings->state().appSystemLanguage.languageCode, QStringLiteral("en"));
@@ -439,7 +453,9 @@ TEST_F(TenantSettingsPageTest, TheKeyboardStaysOnTheLanguageFieldThroughASavedLa
         const int sent = int(users->onUpdateCurrentUserSettings.arguments<1>().size());
         users->onUpdateCurrentUserSettings.holds();
 
-        ASSERT_TRUE(pickLanguage(window, *view, 1 - sent % 2)) << name;
+        // The other language than the one saved last: English first, then German again.
+        const SystemLanguageReference other(sent % 2 == 0 ? QStringLiteral("lang-en") : QStringLiteral("lang-de"));
+        ASSERT_TRUE(pickLanguage(window, *view, other)) << name;
         ASSERT_TRUE(waitFor([&] { return users->onUpdateCurrentUserSettings.waiting() == 1; })) << name;
         ASSERT_TRUE(view->cubit()->state().isLoading) << name;
         EXPECT_NE(QApplication::focusWidget(), after) << name << ": the keyboard left the section";
