@@ -399,6 +399,12 @@ public:
 
     ~Cubit() override { this->lifetime()->open = false; }
 
+    // For a page that starts one of this holder's tasks without awaiting it (its first read): an
+    // exception the task ends with is logged, not lost with the task. A holder whose state shows
+    // failures has a start() of its own that shows it too.
+    //   m_cubit->start(m_cubit->initialize());
+    void start(QCoro::Task<> task) { runLogged(std::move(task), holderTypeName(typeid(*this))); }
+
 protected:
     // Ignored after close() and when `next` equals the current state.
     void emitState(State next) { this->applyState(std::move(next)); }
@@ -529,6 +535,17 @@ private:
             co_await steps(run);
         } catch (const OperationCancelled&) {
             // Closed, or a newer load began: this run shows nothing more.
+        }
+    }
+
+    static QCoro::Task<> runLogged(QCoro::Task<> task, QString name)
+    {
+        try {
+            co_await std::move(task);
+        } catch (const OperationCancelled&) {
+            // Ended with its holder or its operation: nothing to report.
+        } catch (...) {
+            logError(QStringLiteral("Work nobody awaited threw"), currentException(), name);
         }
     }
 

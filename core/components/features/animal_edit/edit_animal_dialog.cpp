@@ -41,7 +41,7 @@ EditAnimalPage::EditAnimalPage(PatientOwnerId patientOwnerId, std::optional<Type
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new EditAnimalView(*m_cubit, std::move(featureTypes), this);
     layout->addWidget(m_view);
-    m_cubit->initialize();
+    m_cubit->start(m_cubit->initialize());
 }
 
 EditAnimalPage::~EditAnimalPage()

@@ -398,7 +398,7 @@ EditCustomerPage::EditCustomerPage(std::optional<PatientOwnerId> patientOwnerId,
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new EditCustomerView(*m_cubit, hasSecondaryAction, std::move(actions), this);
     layout->addWidget(m_view);
-    m_cubit->initialize();
+    m_cubit->start(m_cubit->initialize());
 }
 
 EditCustomerPage::~EditCustomerPage()

@@ -425,7 +425,7 @@ void MedicalCaseEditView::onChangeEvent(const ChangeEvent& event)
 void MedicalCaseEditView::reload()
 {
     m_reloadRequested = true;
-    m_cubit.initialize();
+    m_cubit.start(m_cubit.initialize());
 }
 
 MedicalCaseEditPage::MedicalCaseEditPage(MedicalCaseEditPageArguments arguments,

@@ -453,7 +453,7 @@ QWidget* MedicalCaseListItem::buildTile()
     if (state.failure) {
         auto* tile = new ListTileFailure(state.failure, [self] {
             if (self) {
-                self->m_cubit->init();
+                self->m_cubit->start(self->m_cubit->init());
             }
         });
         tile->setObjectName(QStringLiteral("medicalCaseListItemFailure"));

@@ -42,7 +42,7 @@ PushNavigationHandler::PushNavigationHandler(AuthenticationCubit& authentication
     // (a sign-in or a token refresh).
     authentication.subscribe(this, [target](const AuthenticationState&, const AuthenticationState& current) {
         if (target && std::holds_alternative<AuthorizedState>(current)) {
-            target->initialize();
+            target->start(target->initialize());
         }
     });
 }

@@ -255,7 +255,7 @@ PhoneInputList::PhoneInputList(const QList<CountryEntity>& countries, const Coun
     m_cubit->subscribe(this, [this](const PhoneInputListState& previous, const PhoneInputListState& current) {
         showState(previous, current, &PhoneInputListState::phoneNumbers, m_rows, &PhoneInput::setPhoneNumber);
     });
-    m_cubit->initialize();
+    m_cubit->start(m_cubit->initialize());
 }
 
 PhoneInputList::~PhoneInputList()
@@ -292,7 +292,7 @@ EMailInputList::EMailInputList(std::shared_ptr<const EMailTypeRepository> reposi
     m_cubit->subscribe(this, [this](const EMailInputListState& previous, const EMailInputListState& current) {
         showState(previous, current, &EMailInputListState::eMails, m_rows, &EMailInput::setEMail);
     });
-    m_cubit->initialize();
+    m_cubit->start(m_cubit->initialize());
 }
 
 EMailInputList::~EMailInputList()

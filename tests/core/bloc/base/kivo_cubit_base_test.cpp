@@ -467,6 +467,26 @@ TEST(DetachTest, AHolderGoneMeanwhileIsNotTouchedButTheExceptionIsLogged)
     EXPECT_EQ(log.records().size(), 1);
 }
 
+// A holder whose state has no failure to show: what a page starts on it without awaiting is
+// still not lost when it throws, and leaves the state as it was.
+class PlainCubit final : public Cubit<int>
+{
+public:
+    PlainCubit() : Cubit<int>(0) {}
+};
+
+TEST(DetachTest, AHolderWithoutAFailureStateLogsWhatItsStartedTaskThrows)
+{
+    testing::ScopedRecordingLog log;
+    PlainCubit cubit;
+    ManualEvent reply;
+    cubit.start(throwAfter(reply));
+    reply.set();
+    ASSERT_EQ(log.records().size(), 1);
+    EXPECT_TRUE(log.records().front().name.contains(QStringLiteral("PlainCubit")));
+    EXPECT_EQ(cubit.state(), 0);
+}
+
 TEST(DetachTest, ACancelledReadEndsQuietly)
 {
     testing::ScopedRecordingLog log;
