@@ -396,6 +396,9 @@ TEST(LoadTest, AStepwiseLoadShowsEachStepUntilANewerLoadOrTheCloseEndsIt)
         second.set();
         EXPECT_EQ(cubit.state().value, c.shown);
         EXPECT_TRUE(reading.isReady()) << "an ended run does not stay suspended";
+        // The newer load ends too, so that nothing is left suspended when the holder goes.
+        pending.set();
+        EXPECT_TRUE(!newer || newer->isReady());
     }
 }
 
