@@ -34,28 +34,6 @@ namespace {
 
 using namespace movra::app_test;
 
-QString describe(const QWidget* w)
-{
-    if (w == nullptr) {
-        return QStringLiteral("(nothing)");
-    }
-    QString text;
-    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
-        text = button->text().isEmpty() ? button->toolTip() : button->text();
-    }
-    QStringList path;
-    for (const QWidget* p = w; p != nullptr && path.size() < 4; p = p->parentWidget()) {
-        if (!p->objectName().isEmpty()) {
-            path.prepend(p->objectName());
-        }
-    }
-    const QRect r(w->mapTo(w->window(), QPoint(0, 0)), w->size());
-    return QStringLiteral("%1 \"%2\" in %3 at %4,%5")
-        .arg(QString::fromLatin1(w->metaObject()->className()), text, path.join(QLatin1Char('/')))
-        .arg(r.x())
-        .arg(r.y());
-}
-
 // The dialogs whose save of an unchanged entity closes them and is announced by the backend.
 bool savesUnchanged(const QString& screen)
 {

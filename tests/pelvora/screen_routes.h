@@ -26,6 +26,36 @@
 
 namespace movra::app_test {
 
+// A control as a failure message names it: its kind, what it says, the nearest named part that
+// holds it, and where it stands in its window.
+inline QString describe(const QWidget* w)
+{
+    if (w == nullptr) {
+        return QStringLiteral("(nothing)");
+    }
+    QString text;
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+        text = button->text().isEmpty() ? button->toolTip() : button->text();
+    } else if (!w->accessibleName().isEmpty()) {
+        text = w->accessibleName();
+    }
+    QString path;
+    for (const QWidget* p = w; p != nullptr && path.size() < 160; p = p->parentWidget()) {
+        if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_"))) {
+            path = p->objectName() + (path.isEmpty() ? QString() : QStringLiteral("/") + path);
+            break;
+        }
+    }
+    const QRect r(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    return QStringLiteral("%1 \"%2\" in %3 at %4,%5 %6x%7")
+        .arg(QString::fromLatin1(w->metaObject()->className()), text, path)
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height());
+}
+
+
 inline constexpr const char* kSweptScreens[] = {"patient_manager",
                                                 "medical_case",
                                                 "customers",
