@@ -145,6 +145,8 @@ TEST_F(BrowserSignInTest, SignsInThroughTheLoopbackRedirect)
     EXPECT_EQ(outcome.credentials.tokenEndpoint, settings.tokenEndpoint().toString());
     EXPECT_EQ(outcome.credentials.scopes, (QStringList{QString::fromLatin1(kClientId), "offline_access"}));
     EXPECT_EQ(provider.codeExchanges(), 1);
+    // The sign-in may end before the browser has the page that says so.
+    ASSERT_TRUE(processUntil([&] { return browser.finishedLoads() > 0; }));
     EXPECT_EQ(browser.lastStatus(), 200);
     EXPECT_TRUE(browser.lastBody().contains("Access Granted"));
     EXPECT_EQ(browser.raised(), 1);

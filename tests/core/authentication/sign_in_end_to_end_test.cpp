@@ -242,9 +242,12 @@ TEST(SignInEndToEnd, TwoApplicationsOnTheirOwnRedirectPortsSignInAtOnce)
     for (Application& application : applications) {
         application.browser.load(application.browser.opened().first());
     }
+    // The session may be signed in before its browser has the loopback page that said so: the
+    // browser ends on that page once its load, redirect included, has finished.
     ASSERT_TRUE(processUntil([&] {
         return std::holds_alternative<AuthorizedState>(applications[0].session->state()) &&
-               std::holds_alternative<AuthorizedState>(applications[1].session->state());
+               std::holds_alternative<AuthorizedState>(applications[1].session->state()) &&
+               applications[0].browser.finishedLoads() > 0 && applications[1].browser.finishedLoads() > 0;
     }));
     for (const Application& application : applications) {
         EXPECT_EQ(application.browser.lastStatus(), 200);
