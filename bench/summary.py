@@ -44,6 +44,9 @@ def measure_name(name):
 def read_json(path, times):
     with open(path, encoding="utf-8") as f:
         text = f.read()
+    # A program none of whose benchmarks is a measure of the table writes nothing.
+    if not text.strip():
+        return
     # A program that crashed part way leaves no JSON: its measures are reported missing.
     try:
         data = json.loads(text)
