@@ -74,8 +74,10 @@ void printResidentParts()
     double heap = 0;
     double anonymous = 0;
     double files = 0;
+    // Line by line (the whole text would be a few MB of this process's heap itself), until a read
+    // gives nothing: the file says it is empty.
     QByteArray mapping;
-    for (const QByteArray& line : smaps.readAll().split('\n')) {
+    for (QByteArray line = smaps.readLine(); !line.isEmpty(); line = smaps.readLine()) {
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() >= 5 && fields[0].contains('-')) {
             mapping = fields.size() >= 6 ? fields[5] : QByteArray();
