@@ -1,6 +1,7 @@
 // pelvora: the program the user starts.  It owns the Qt application, the main window and the
 // engine that runs the application library from data/app.so beside this program.
 #include "host/app_abi/app_identity.h"
+#include "host/app_abi/process_memory.h"
 #include "host/host_main.h"
 #include "host/linux/library_embedding.h"
 #include "host/linux/qt_platform.h"
@@ -26,6 +27,7 @@ const ConfigureWindowChromeAtLoad configureWindowChromeAtLoad;
 
 int main(int argc, char** argv)
 {
+    movra::giveLargeBlocksBackWhenFreed();
     // The arguments as the system handed them over, before Qt takes its own options out.
     std::vector<QByteArray> rawArguments;
     rawArguments.reserve(static_cast<std::size_t>(argc));

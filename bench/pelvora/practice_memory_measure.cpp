@@ -15,6 +15,7 @@
 //
 // The sign-in listens on a fixed loopback port: do not run it beside the end-to-end tests.
 #include "bench/support/measure_main.h"
+#include "host/app_abi/process_memory.h"
 #include "tests/pelvora/app_under_test.h"
 
 #include "core/components/features/customers/customers_page.h"
@@ -59,6 +60,34 @@ double statusMegabytes(const QByteArray& field)
         }
     }
     return -1;
+}
+
+// What the resident memory is made of, from /proc/self/smaps: the heap, the other anonymous
+// mappings (large blocks, thread stacks, the threads' allocator arenas) and the pages of mapped
+// files (the libraries' code and data).
+void printResidentParts()
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    double heap = 0;
+    double anonymous = 0;
+    double files = 0;
+    // Line by line (the whole text would be a few MB of this process's heap itself), until a read
+    // gives nothing: the file says it is empty.
+    QByteArray mapping;
+    for (QByteArray line = smaps.readLine(); !line.isEmpty(); line = smaps.readLine()) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[0].contains('-')) {
+            mapping = fields.size() >= 6 ? fields[5] : QByteArray();
+        } else if (fields.value(0) == "Rss:") {
+            const double kb = fields.value(1).toDouble();
+            (mapping == "[heap]" ? heap : mapping.isEmpty() || mapping.startsWith('[') ? anonymous : files) += kb;
+        }
+    }
+    std::fprintf(stderr, "practice_memory: heap %.1f MB, other anonymous %.1f MB, mapped files %.1f MB\n", heap / 1024,
+                 anonymous / 1024, files / 1024);
 }
 
 struct Figures
@@ -255,6 +284,7 @@ TEST_F(PracticeMemory, SignedInWithTheCustomersPageScrolledToTheEnd)
     // The last rows read their customers' animals and paint.
     settle(2000);
     figures.loaded = statusMegabytes("VmRSS");
+    printResidentParts();
     std::fprintf(stderr, "practice_memory: resident %.1f MB (loading page %.1f MB), peak %.1f MB\n", figures.loaded,
                  figures.loadingPage, statusMegabytes("VmHWM"));
     // How many widgets the page keeps: the first suspect when the figure grows.
@@ -278,6 +308,8 @@ TEST_F(PracticeMemory, SignedInWithTheCustomersPageScrolledToTheEnd)
 
 int main(int argc, char** argv)
 {
+    // As the program the user starts does.
+    movra::giveLargeBlocksBackWhenFreed();
     return movra::bench::runMeasure(argc, argv, [] {
         if (figures.baseline < 0 || figures.loaded < 0) {
             return false;

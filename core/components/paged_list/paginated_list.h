@@ -76,8 +76,9 @@ public:
         if (state.focusedResult) {
             model.focusedIndex = int(state.results.indexOf(*state.focusedResult));
         }
-        applyModel(model,
-                   [&previous, this](int oldIndex, int newIndex) { return previous[oldIndex] == m_results[newIndex]; });
+        applyModel(model, [&previous, this](int oldIndex, int newIndex) {
+            return previous.at(oldIndex) == m_results.at(newIndex);
+        });
     }
 
     const QList<T>& results() const { return m_results; }
@@ -91,12 +92,12 @@ protected:
     }
     QWidget* buildElement(int resultIndex, QWidget* parent) override
     {
-        return m_itemBuilder ? m_itemBuilder(parent, m_results[resultIndex]) : nullptr;
+        return m_itemBuilder ? m_itemBuilder(parent, m_results.at(resultIndex)) : nullptr;
     }
     bool rebindsElements() const override { return bool(m_itemRebinder); }
     bool rebindElement(QWidget* element, int resultIndex) override
     {
-        return m_itemRebinder && element && m_itemRebinder(element, m_results[resultIndex]);
+        return m_itemRebinder && element && m_itemRebinder(element, m_results.at(resultIndex));
     }
     void requestPreviousPage() override { post(PaginatedLoadPreviousPageEvent{}); }
     void requestNextPage() override { post(PaginatedLoadNextPageEvent{}); }
@@ -126,6 +127,8 @@ private:
     ItemBuilder m_itemBuilder;
     ItemRebinder m_itemRebinder;
     PlaceholderBuilder m_placeholderBuilder;
+    // Shares its elements with the holder's state: read only through at(), since a write access
+    // (operator[]) would copy the whole list, some 240 KB for 10,000 customers.
     QList<T> m_results;
     PaginatedDataState<T> m_state;
     bool m_requested = false;

@@ -118,25 +118,31 @@ void strokeTileBorder(QPainter& p, const QRectF& rect, const TileBorder& b)
     p.drawRoundedRect(rect.adjusted(h, h, -h, -h), kTileRadius, kTileRadius);
 }
 
-// The border of a tile of `size`, stroked once and kept: a long list repaints the strips of its
-// tiles as it scrolls, and stroking a whole rounded outline for each strip is what costs.
-QPixmap tileBorderPixmap(const QSize& size, const TileBorder& b, qreal ratio)
+// How far the rounded outline reaches into the tile from each edge: beyond it, along an edge,
+// every row (or column) of the border is the same.
+int borderBand(const TileBorder& b)
 {
-    const QString key = QStringLiteral("movraTileBorder:%1x%2:%3:%4:%5")
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(b.color, 0, 16)
-                            .arg(b.width)
-                            .arg(ratio);
+    return int(std::ceil(kTileRadius + b.width)) + 1;
+}
+
+// The border stroked once around the smallest tile that has all of it, its four corners and a
+// pixel of each edge between them, and kept: a long list repaints the strips of its tiles as it
+// scrolls, and stroking a whole rounded outline for each strip is what costs. One picture serves
+// every tile size: a tile's edges are that pixel drawn along them. (A picture of each tile's
+// whole size, as kept before, took some 500 KB for a wide tile, nearly all of it transparent.)
+QPixmap tileBorderPixmap(const TileBorder& b, qreal ratio)
+{
+    const QString key = QStringLiteral("movraTileBorder:%1:%2:%3").arg(b.color, 0, 16).arg(b.width).arg(ratio);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap)) {
         return pixmap;
     }
-    pixmap = QPixmap((QSizeF(size) * ratio).toSize());
+    const int side = 2 * borderBand(b) + 1;
+    pixmap = QPixmap((QSizeF(side, side) * ratio).toSize());
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
-    strokeTileBorder(p, QRectF(QPointF(0, 0), QSizeF(size)), b);
+    strokeTileBorder(p, QRectF(0, 0, side, side), b);
     p.end();
     QPixmapCache::insert(key, pixmap);
     return pixmap;
@@ -151,28 +157,47 @@ void MovraTileBuilder::paintEvent(QPaintEvent* event)
     }
     const TileBorder b = border();
     QPainter p(this);
-    const QPixmap pixmap = tileBorderPixmap(size(), b, devicePixelRatioF());
+    const int band = borderBand(b);
+    const QPixmap pixmap = width() > 2 * band && height() > 2 * band ? tileBorderPixmap(b, devicePixelRatioF())
+                                                                     : QPixmap();
     if (pixmap.isNull()) {
         strokeTileBorder(p, QRectF(rect()), b);
         return;
     }
-    // Only the bands along the edges hold the border (the inside of the pixmap is empty); they
-    // do not overlap, so no pixel is blended twice.
-    const int band = int(std::ceil(kTileRadius + b.width)) + 1;
-    const int top = std::min(band, height());
-    const int bottom = std::max(top, height() - band);
-    const int left = std::min(band, width());
-    const int right = std::max(left, width() - band);
-    const QRect bands[] = {QRect(0, 0, width(), top), QRect(0, bottom, width(), height() - bottom),
-                           QRect(0, top, left, bottom - top), QRect(right, top, width() - right, bottom - top)};
+    // The corners as they are in the picture, the edges its middle pixel drawn along them; the
+    // inside holds no border and is left alone, so no pixel is blended twice.
+    const int w = width();
+    const int h = height();
+    struct Part
+    {
+        QRect target;
+        QPoint source; // where the target's top left corner is in the picture
+        bool alongX;   // the target repeats the picture's middle column
+        bool alongY;   // the target repeats the picture's middle row
+    };
+    const int far = band + 1; // where the right column and the bottom row of corners start in the picture
+    const Part parts[] = {
+        {QRect(0, 0, band, band), QPoint(0, 0), false, false},
+        {QRect(band, 0, w - 2 * band, band), QPoint(band, 0), true, false},
+        {QRect(w - band, 0, band, band), QPoint(far, 0), false, false},
+        {QRect(0, band, band, h - 2 * band), QPoint(0, band), false, true},
+        {QRect(w - band, band, band, h - 2 * band), QPoint(far, band), false, true},
+        {QRect(0, h - band, band, band), QPoint(0, far), false, false},
+        {QRect(band, h - band, w - 2 * band, band), QPoint(band, far), true, false},
+        {QRect(w - band, h - band, band, band), QPoint(far, far), false, false},
+    };
     const qreal ratio = pixmap.devicePixelRatio();
-    for (const QRect& part : bands) {
-        const QRect target = part.intersected(event->rect()).intersected(rect());
+    for (const Part& part : parts) {
+        const QRect target = part.target.intersected(event->rect());
         if (target.isEmpty()) {
             continue;
         }
-        const QRectF source(target.x() * ratio, target.y() * ratio, target.width() * ratio, target.height() * ratio);
-        p.drawPixmap(QRectF(target), pixmap, source);
+        const QPoint offset = target.topLeft() - part.target.topLeft();
+        const QRectF source(part.source.x() + (part.alongX ? 0 : offset.x()),
+                            part.source.y() + (part.alongY ? 0 : offset.y()), part.alongX ? 1 : target.width(),
+                            part.alongY ? 1 : target.height());
+        p.drawPixmap(QRectF(target), pixmap,
+                     QRectF(source.x() * ratio, source.y() * ratio, source.width() * ratio, source.height() * ratio));
     }
 }
 

@@ -10,9 +10,12 @@
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace movra;
 
@@ -87,5 +90,55 @@ TEST_F(ListTilesTest, ShimmerTileHasTheShapesAndEmptyActions)
         EXPECT_EQ(shapes[2]->size(), QSize(120, 12));
         auto* row = loading.findChild<MovraListTileActions*>();
         EXPECT_EQ(row != nullptr, actions > 0) << actions;
+    }
+}
+
+// A tile's outline comes from one small picture of its corners and edges kept for all tile sizes:
+// at every size, and in a repaint of only a strip of the tile, it must be the rounded outline
+// stroked around the whole tile, with no gap, seam or corner out of place.
+TEST_F(ListTilesTest, ATilesOutlineIsTheRoundedOutlineAroundItsWholeSizeAlsoWhenOnlyAStripRepaints)
+{
+    const auto close = [](const QImage& a, const QImage& b) {
+        if (a.size() != b.size()) {
+            return false;
+        }
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x, y);
+                if (std::abs(qRed(p) - qRed(q)) > 3 || std::abs(qGreen(p) - qGreen(q)) > 3 ||
+                    std::abs(qBlue(p) - qBlue(q)) > 3) {
+                    ADD_FAILURE() << "pixel " << x << "," << y << " of " << a.width() << "x" << a.height();
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    for (const QSize size : {QSize(600, 80), QSize(80, 600), QSize(23, 23), QSize(9, 9)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        MovraTileBuilder tile(new QWidget, {}, /*isSelected=*/true);
+        tile.setAttribute(Qt::WA_DontShowOnScreen);
+        tile.resize(size);
+        tile.show();
+        QApplication::processEvents();
+        const TileBorder border = tile.border();
+        ASSERT_NE(qAlpha(border.color), 0) << "a selected tile shows its outline";
+
+        tile.setPaintsBorder(false);
+        QImage expected = tile.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(QColor::fromRgba(border.color), border.width));
+            const double half = border.width / 2;
+            p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(half, half, -half, -half), 4, 4);
+        }
+        tile.setPaintsBorder(true);
+        const QImage painted = tile.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(close(painted, expected));
+        // A strip across the middle, as a scrolled list repaints it: both edges and nothing else.
+        const QRect strip(0, size.height() / 2 - 3, size.width(), 6);
+        EXPECT_TRUE(close(tile.grab(strip).toImage().convertToFormat(QImage::Format_RGB32), expected.copy(strip)));
     }
 }

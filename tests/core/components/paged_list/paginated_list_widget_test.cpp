@@ -222,6 +222,8 @@ TEST(PaginatedList, NextPageIsLoadedWhenTheLastRowIsReached)
     EXPECT_FALSE(last->showsProgress());
     EXPECT_EQ(last->spaceBelow(), 16);
     EXPECT_EQ(f.view()->wrapperAt(23)->spaceBelow(), 0);
+    // The list reads the holder's elements where they are: no copy of a practice's whole list.
+    EXPECT_EQ(f.view()->results().constData(), f.bloc.state().results.constData());
 }
 
 TEST(PaginatedList, LoadMoreWrapperShowsProgressAndAsksOnEveryRebuild)
