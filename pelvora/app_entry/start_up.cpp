@@ -110,9 +110,9 @@ StartUp::StartUp(const AppHost* host, QWidget* viewSlot)
     // Start-up measurements of the reference reads: from the connection's start to the last answer.
     const auto readsStarted = std::chrono::steady_clock::now();
 #endif
-    // The backend's connection: its TCP and TLS round trips run on gRPC's threads while the root
-    // element and the loading page are built, and the loading page's first read finds it up.
-    m_backend = connectTulmChannelEarly(m_config.grpcConfig);
+    // The backend's connection: its TCP and TLS round trips run on a thread of their own while the
+    // root element and the loading page are built, and the loading page's first read finds it up.
+    m_backend = std::make_unique<EarlyTulmConnection>(m_config.grpcConfig);
 
     // Texts first: every element below reads the catalogue when it is built.
     L10n::load(u"en");

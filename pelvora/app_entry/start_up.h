@@ -10,14 +10,12 @@
 class QNetworkAccessManager;
 class QWidget;
 
-namespace grpc {
-class Channel;
-} // namespace grpc
 
 namespace movra {
 
 class AppHost;
 class CrashReportingClient;
+class EarlyTulmConnection;
 class OtaTranslationClient;
 class Pelvora;
 class QuarroRouter;
@@ -50,7 +48,7 @@ public:
 
 private:
     AppConfig m_config;
-    std::shared_ptr<grpc::Channel> m_backend;
+    std::unique_ptr<EarlyTulmConnection> m_backend;
     std::shared_ptr<CrashReportingClient> m_crashReporting;
     std::unique_ptr<OtaTranslationClient> m_translations;
     std::unique_ptr<QNetworkAccessManager> m_network;

@@ -13,6 +13,9 @@
 #include <grpcpp/support/client_interceptor.h>
 #include <grpcpp/support/interceptor.h>
 
+#include <pthread.h>
+
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -133,12 +136,27 @@ std::shared_ptr<grpc::Channel> sharedTulmChannel(const GrpcConfig& config)
     return channel;
 }
 
-std::shared_ptr<grpc::Channel> connectTulmChannelEarly(const GrpcConfig& config)
+EarlyTulmConnection::EarlyTulmConnection(const GrpcConfig& config) : m_channel(sharedTulmChannel(config))
 {
-    std::shared_ptr<grpc::Channel> channel = sharedTulmChannel(config);
-    // Connects on gRPC's own threads: the TLS handshake runs while the caller goes on.
-    channel->GetState(true);
-    return channel;
+    m_channel->GetState(true);
+    m_thread = std::thread([channel = m_channel, stop = &m_stop] {
+        pthread_setname_np(pthread_self(), "tulm-connect");
+        const auto end = std::chrono::system_clock::now() + std::chrono::seconds(10);
+        grpc_connectivity_state state = channel->GetState(false);
+        // Each wait polls gRPC's connections, this one's handshake with them; short waits let the
+        // owner end it soon.
+        while (!stop->load() && state != GRPC_CHANNEL_READY && state != GRPC_CHANNEL_TRANSIENT_FAILURE &&
+               state != GRPC_CHANNEL_SHUTDOWN && std::chrono::system_clock::now() < end) {
+            channel->WaitForStateChange(state, std::chrono::system_clock::now() + std::chrono::milliseconds(50));
+            state = channel->GetState(false);
+        }
+    });
+}
+
+EarlyTulmConnection::~EarlyTulmConnection()
+{
+    m_stop = true;
+    m_thread.join();
 }
 
 std::shared_ptr<grpc::Channel> createTulmChannel(const GrpcConfig& config)

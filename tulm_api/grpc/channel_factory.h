@@ -4,8 +4,10 @@
 
 #include <grpcpp/channel.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace movra {
 
@@ -24,8 +26,26 @@ std::shared_ptr<grpc::Channel> createTulmChannel(const GrpcConfig& config);
 std::shared_ptr<grpc::Channel> sharedTulmChannel(const GrpcConfig& config);
 
 // The shared channel, asked to connect now, so that the connection is up when the first call
-// comes. Hold the channel until the data sources have it.
-std::shared_ptr<grpc::Channel> connectTulmChannelEarly(const GrpcConfig& config);
+// comes. gRPC carries a connection's TCP and TLS handshake on only while some thread polls for it,
+// and before the first call nothing does: the connection would wait where it was left until that
+// call. A thread of its own therefore waits on the channel's state until it is up (or has failed,
+// or ten seconds have passed). Hold it until the data sources have the channel; releasing it ends
+// that wait within a twentieth of a second and leaves the channel as it is.
+class EarlyTulmConnection
+{
+public:
+    explicit EarlyTulmConnection(const GrpcConfig& config);
+    ~EarlyTulmConnection();
+    EarlyTulmConnection(const EarlyTulmConnection&) = delete;
+    EarlyTulmConnection& operator=(const EarlyTulmConnection&) = delete;
+
+    const std::shared_ptr<grpc::Channel>& channel() const { return m_channel; }
+
+private:
+    std::shared_ptr<grpc::Channel> m_channel;
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
+};
 
 // The system's trusted certificate authorities as PEM (empty when none can be read); a channel
 // with TLS trusts these and no others unless a test build names its own authority.

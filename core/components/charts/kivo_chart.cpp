@@ -1,6 +1,7 @@
 #include "core/components/charts/kivo_chart.h"
 
 #include "core/components/charts/chart_mapping.h"
+#include "core/components/charts/chart_plot_loader.h"
 #include "core/design/theme/kivo_theme.h"
 #include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/text/movra_text.h"
@@ -8,18 +9,10 @@
 #include "kivo_localization/formatter/date_time_format.h"
 #include "kivo_localization/l10n.h"
 
-#include <QAreaSeries>
-#include <QChart>
-#include <QChartView>
-#include <QDateTimeAxis>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
-#include <QLineSeries>
 #include <QPainter>
-#include <QScatterSeries>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -56,34 +49,24 @@ struct Extent
     }
 };
 
-// Axis lines and labels in the chart theme's text colour, grid lines in its grid colour: a dark
-// theme's grid stays in the background instead of crossing the plot in white.
-void styleAxis(QAbstractAxis* axis, const QString& title, const StandardChartTheme& theme)
+ChartPlotStyle plotStyle(const StandardChartTheme& theme)
 {
-    const QRgb textColour = theme.tooltipText;
-    QFont titleFont = axis->titleFont();
-    titleFont.setPixelSize(12);
-    titleFont.setBold(false);
-    axis->setTitleFont(titleFont);
-    axis->setTitleText(title);
-    axis->setTitleBrush(QColor::fromRgba(textColour));
-    axis->setLabelsColor(QColor::fromRgba(textColour));
-    axis->setLinePen(QPen(QColor::fromRgba(textColour), 1.0));
-    QPen grid(QColor::fromRgba(theme.gridLineColor), 0.7);
-    axis->setGridLinePen(grid);
-    grid.setWidthF(0.5);
-    axis->setMinorGridLinePen(grid);
+    return {QColor::fromRgba(theme.tooltipText), QColor::fromRgba(theme.gridLineColor)};
 }
 
 // Ticks at multiples of a readable step, labelled with as many decimals as the step has ("0,
 // 20, ... 100" and "0.0, 0.5, ... 2.0" instead of Qt's "100.0" and "2.00" at uneven places).
-void applyReadableTicks(QValueAxis* axis, const AxisRange& range)
+ChartPlotAxis valueAxis(const AxisRange& range, const QString& title)
 {
+    ChartPlotAxis axis;
+    axis.min = range.min;
+    axis.max = range.max;
+    axis.title = title;
     const double step = niceTickStep(range.max - range.min);
-    axis->setTickType(QValueAxis::TicksDynamic);
-    axis->setTickAnchor(std::floor(range.min / step) * step);
-    axis->setTickInterval(step);
-    axis->setLabelFormat(tickLabelFormat(step));
+    axis.tickAnchor = std::floor(range.min / step) * step;
+    axis.tickInterval = step;
+    axis.labelFormat = tickLabelFormat(step);
+    return axis;
 }
 
 // Legend items side by side, centred, wrapping onto further rows when the width runs out.
@@ -209,18 +192,11 @@ void KivoChartBase::build(const QList<PlainSeries>& series)
     m_title = new MovraText(MovraTextDef::make(m_information.title, TextLevel::bodyMedium));
     column->addWidget(m_title);
 
-    m_chart = new QChart;
-    m_chart->setBackgroundVisible(false);
-    m_chart->setMargins(QMargins(0, 0, 16, 0));
-    m_chart->setAnimationOptions(QChart::NoAnimation);
-    m_chart->legend()->hide();
-    m_view = new QChartView(m_chart);
-    m_view->setRenderHint(QPainter::Antialiasing);
+    ChartPlotSpec spec;
     // A column that lays the chart out at its preferred height (the lab results in a case's
     // timeline) would give the view some 70 pixels, and the chart then elides every tick label.
-    m_view->setMinimumHeight(kMinimumPlotHeight);
-    m_view->setStyleSheet(QStringLiteral("background: transparent"));
-    column->addWidget(m_view, 1);
+    spec.minimumHeight = kMinimumPlotHeight;
+    spec.style = plotStyle(theme);
 
     // Axis ranges from the data, the chart's limits and the guards against empty, single-valued
     // and non-finite data.
@@ -240,62 +216,27 @@ void KivoChartBase::build(const QList<PlainSeries>& series)
             }
         }
     }
-    AxisRange xRange;
     if (m_isDateTime) {
-        xRange = resolveAxisRange(xs.min, xs.max, std::nullopt, std::nullopt, kDayMs, false);
-        auto* axis = new QDateTimeAxis;
-        axis->setFormat(qtDateFormat(DateTimeFormats::dateFormat().pattern()));
+        AxisRange xRange = resolveAxisRange(xs.min, xs.max, std::nullopt, std::nullopt, kDayMs, false);
+        spec.x.dateTime = true;
+        spec.x.title = m_information.xAxisTitle;
+        spec.x.dateFormat = qtDateFormat(DateTimeFormats::dateFormat().pattern());
         if (usesDayInterval(pointCounts)) {
             xRange.min = std::min(xRange.min, (xs.min ? *xs.min : xRange.min) - kDayMs);
             xRange.max = std::max(xRange.max, (xs.max ? *xs.max : xRange.max) + kDayMs);
-            axis->setTickCount(std::clamp(int(std::lround((xRange.max - xRange.min) / kDayMs)) + 1, 2, 12));
+            spec.x.tickCount = std::clamp(int(std::lround((xRange.max - xRange.min) / kDayMs)) + 1, 2, 12);
         }
-        axis->setRange(QDateTime::fromMSecsSinceEpoch(qint64(xRange.min)),
-                       QDateTime::fromMSecsSinceEpoch(qint64(xRange.max)));
-        m_xAxis = axis;
+        spec.x.min = xRange.min;
+        spec.x.max = xRange.max;
     } else {
-        xRange = resolveAxisRange(xs.min, xs.max, m_information.minX, m_information.maxX);
-        auto* axis = new QValueAxis;
-        axis->setRange(xRange.min, xRange.max);
-        applyReadableTicks(axis, xRange);
-        m_xAxis = axis;
+        spec.x = valueAxis(resolveAxisRange(xs.min, xs.max, m_information.minX, m_information.maxX),
+                           m_information.xAxisTitle);
     }
     if (m_information.maxY) {
         ys.add(*m_information.maxY);
     }
     const AxisRange yRange = resolveAxisRange(ys.min, ys.max, m_information.minY, m_information.maxY);
-    auto* yAxis = new QValueAxis;
-    yAxis->setRange(yRange.min, yRange.max);
-    applyReadableTicks(yAxis, yRange);
-    m_yAxis = yAxis;
-    styleAxis(m_xAxis, m_information.xAxisTitle, theme);
-    styleAxis(m_yAxis, m_information.yAxisTitle, theme);
-    // The last x label is centred on the end of the axis: the margin on the right is at least
-    // half of it, so that it is not cut at the chart's edge.
-    {
-        QString lastLabel;
-        if (auto* dates = qobject_cast<QDateTimeAxis*>(m_xAxis)) {
-            lastLabel = dates->max().toString(dates->format());
-        } else {
-            lastLabel = QString::asprintf(qPrintable(static_cast<QValueAxis*>(m_xAxis)->labelFormat()), xRange.max);
-        }
-        const QFontMetrics metrics(m_xAxis->labelsFont());
-        const int half = (metrics.horizontalAdvance(lastLabel) + 1) / 2 + 4;
-        m_chart->setMargins(QMargins(0, 0, std::max(16, half), 0));
-    }
-    m_chart->addAxis(m_xAxis, Qt::AlignBottom);
-    m_chart->addAxis(m_yAxis, Qt::AlignLeft);
-
-    const auto attach = [this](QAbstractSeries* s) {
-        m_chart->addSeries(s);
-        s->attachAxis(m_xAxis);
-        s->attachAxis(m_yAxis);
-    };
-    const auto tappable = [this](QXYSeries* s) {
-        connect(s, &QXYSeries::clicked, this, [this, s](const QPointF& point) {
-            showTooltip(point.x(), point.y(), m_chart->mapToPosition(point, s));
-        });
-    };
+    spec.y = valueAxis(yRange, m_information.yAxisTitle);
 
     const QList<int> markers = markerNumbers([&series] {
         QList<ChartType> types;
@@ -315,19 +256,17 @@ void KivoChartBase::build(const QList<PlainSeries>& series)
         }
         switch (one.type) {
         case ChartType::dotPlot: {
-            auto* dots = new QScatterSeries;
-            dots->setName(name);
-            dots->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-            dots->setMarkerSize(8);
-            dots->setColor(colour);
-            dots->setBorderColor(colour);
+            ChartPlotSeries dots;
+            dots.kind = ChartPlotSeries::Kind::dots;
+            dots.name = name;
+            dots.colour = colour;
+            dots.tappable = true;
             for (const QList<XY>& part : splitAtGaps(points)) {
                 for (const XY& p : part) {
-                    dots->append(p.x, p.y);
+                    dots.points << QPointF(p.x, p.y);
                 }
             }
-            attach(dots);
-            tappable(dots);
+            spec.series << dots;
             break;
         }
         case ChartType::linePlot: {
@@ -340,25 +279,19 @@ void KivoChartBase::build(const QList<PlainSeries>& series)
             }
             qsizetype consumed = 0;
             for (const QList<XY>& part : splitAtGaps(points)) {
-                auto* line = new QLineSeries;
-                line->setName(name);
-                line->setColor(colour);
-                for (const XY& p : part) {
-                    line->append(p.x, p.y);
-                }
-                if (one.hasRange) {
-                    line->setPointsVisible(true);
-                    line->setMarkerSize(6);
-                    for (qsizetype i = 0; i < part.size(); ++i) {
+                ChartPlotSeries line;
+                line.name = name;
+                line.colour = colour;
+                line.tappable = true;
+                for (qsizetype i = 0; i < part.size(); ++i) {
+                    line.points << QPointF(part[i].x, part[i].y);
+                    if (one.hasRange) {
                         const PlainPoint& source = kept[consumed + i];
-                        line->setPointConfiguration(
-                            int(i), QXYSeries::PointConfiguration::Color,
-                            QColor::fromRgba(linePointColour(isWithinRange(source.y, source.range))));
+                        line.pointColours << QColor::fromRgba(linePointColour(isWithinRange(source.y, source.range)));
                     }
                 }
                 consumed += part.size();
-                attach(line);
-                tappable(line);
+                spec.series << line;
             }
             break;
         }
@@ -374,43 +307,34 @@ void KivoChartBase::build(const QList<PlainSeries>& series)
                 if (!std::isfinite(point.x)) {
                     continue;
                 }
-                auto* column = new QLineSeries;
-                column->setName(markerName);
-                column->setPen(QPen(markerColor, 3));
-                column->append(point.x, yRange.min);
-                column->append(point.x, top);
-                attach(column);
+                ChartPlotSeries column;
+                column.name = markerName;
+                column.colour = markerColor;
+                column.penWidth = 3;
+                column.points << QPointF(point.x, yRange.min) << QPointF(point.x, top);
+                spec.series << column;
             }
             legendItems << std::pair(markerName, markerColor.rgba());
             break;
         }
         case ChartType::rangeArea: {
-            QList<PlainPoint> band;
+            ChartPlotSeries band;
+            band.kind = ChartPlotSeries::Kind::area;
+            band.name = name;
+            band.colour = colour;
             const auto flush = [&] {
-                if (band.isEmpty()) {
-                    return;
+                if (!band.points.isEmpty()) {
+                    spec.series << band;
+                    band.points.clear();
+                    band.lower.clear();
                 }
-                auto* upper = new QLineSeries;
-                auto* lower = new QLineSeries;
-                for (const PlainPoint& point : std::as_const(band)) {
-                    upper->append(point.x, *point.range->max);
-                    lower->append(point.x, *point.range->min);
-                }
-                auto* area = new QAreaSeries(upper, lower);
-                // The area does not own its bounding lines.
-                upper->setParent(area);
-                lower->setParent(area);
-                area->setName(name);
-                area->setBrush(colour);
-                area->setPen(QPen(Qt::transparent));
-                attach(area);
-                band.clear();
             };
             for (const PlainPoint& point : one.points) {
                 const bool usable = std::isfinite(point.x) && point.range && !point.range->isEmpty() &&
                                     std::isfinite(*point.range->min) && std::isfinite(*point.range->max);
                 if (usable) {
-                    band << point;
+                    band.points << QPointF(point.x, *point.range->max);
+                    band.lower << QPointF(point.x, *point.range->min);
                 } else {
                     flush();
                 }
@@ -419,6 +343,16 @@ void KivoChartBase::build(const QList<PlainSeries>& series)
             break;
         }
         }
+    }
+
+    m_plot = makeChartPlot(spec, [self = QPointer<KivoChartBase>(this)](double x, double y, QPointF at) {
+        if (self) {
+            self->showTooltip(x, y, at);
+        }
+    });
+    if (m_plot) {
+        m_view = m_plot->view();
+        column->addWidget(m_view, 1);
     }
 
     if (m_information.legendVisible) {
@@ -438,6 +372,28 @@ void KivoChartBase::build(const QList<PlainSeries>& series)
     }
 }
 
+KivoChartBase::~KivoChartBase() = default;
+
+QChart* KivoChartBase::chart() const
+{
+    return m_plot ? m_plot->chart() : nullptr;
+}
+
+QChartView* KivoChartBase::chartView() const
+{
+    return m_plot ? m_plot->chartView() : nullptr;
+}
+
+QAbstractAxis* KivoChartBase::xAxis() const
+{
+    return m_plot ? m_plot->xAxis() : nullptr;
+}
+
+QAbstractAxis* KivoChartBase::yAxis() const
+{
+    return m_plot ? m_plot->yAxis() : nullptr;
+}
+
 QStringList KivoChartBase::tooltipLines(double x, double y) const
 {
     const QString xText = m_isDateTime ? DateTimeExtension::formattedDateTime(QDateTime::fromMSecsSinceEpoch(qint64(x)))
@@ -447,10 +403,8 @@ QStringList KivoChartBase::tooltipLines(double x, double y) const
 
 bool KivoChartBase::event(QEvent* event)
 {
-    if (event->type() == themeChangeEventType() && m_xAxis && m_yAxis) {
-        const StandardChartTheme theme = chartThemeOf(this);
-        styleAxis(m_xAxis, m_information.xAxisTitle, theme);
-        styleAxis(m_yAxis, m_information.yAxisTitle, theme);
+    if (event->type() == themeChangeEventType() && m_plot) {
+        m_plot->restyle(plotStyle(chartThemeOf(this)));
     }
     return QWidget::event(event);
 }
@@ -459,7 +413,7 @@ void KivoChartBase::showTooltip(double x, double y, const QPointF& at)
 {
     const StandardChartTheme theme = chartThemeOf(this);
     if (!m_tooltip) {
-        m_tooltip = new QLabel(m_view);
+        m_tooltip = new QLabel(m_view ? m_view.data() : static_cast<QWidget*>(this));
         m_tooltip->setObjectName(QStringLiteral("kivo-chart-tooltip"));
         m_tooltip->setTextFormat(Qt::RichText);
     }

@@ -2,24 +2,29 @@
 
 #include "core/components/charts/chart_values.h"
 
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QAbstractAxis;
 class QChart;
 class QChartView;
-#include <QLabel>
 
 namespace movra {
 
+class ChartPlot;
 class MovraText;
 
 // The chart element without its x type: x values are axis positions (numbers, or milliseconds
-// since the epoch on a date-time axis).
+// since the epoch on a date-time axis). The title, the legend and the tooltip are its own; the plot
+// is drawn by Qt Charts in data/app_charts.so, opened when the first chart is built, so that the
+// start of the application does not load Qt Charts. Without that library the chart shows its
+// title and legend and no plot (chart() is then nullptr).
 class KivoChartBase : public QWidget
 {
     Q_OBJECT
@@ -49,11 +54,12 @@ public:
 
     KivoChartBase(bool isDateTimeAxis, PlainInformation information, QList<PlainSeries> series,
                   QWidget* parent = nullptr);
+    ~KivoChartBase() override;
 
-    QChart* chart() const { return m_chart; }
-    QChartView* chartView() const { return m_view; }
-    QAbstractAxis* xAxis() const { return m_xAxis; }
-    QAbstractAxis* yAxis() const { return m_yAxis; }
+    QChart* chart() const;
+    QChartView* chartView() const;
+    QAbstractAxis* xAxis() const;
+    QAbstractAxis* yAxis() const;
     // The names shown in the legend (only marker series show one).
     QStringList legendNames() const { return m_legendNames; }
     QWidget* legend() const { return m_legend; }
@@ -71,10 +77,8 @@ private:
     bool m_isDateTime;
     PlainInformation m_information;
     MovraText* m_title = nullptr;
-    QChart* m_chart = nullptr;
-    QChartView* m_view = nullptr;
-    QAbstractAxis* m_xAxis = nullptr;
-    QAbstractAxis* m_yAxis = nullptr;
+    std::unique_ptr<ChartPlot> m_plot;
+    QPointer<QWidget> m_view;
     QWidget* m_legend = nullptr;
     QStringList m_legendNames;
     QPointer<QLabel> m_tooltip;

@@ -4,6 +4,7 @@
 // shows the new state without a reload.
 #include "tests/pelvora/journeys/journey.h"
 
+#include <QGraphicsView>
 #include <QScrollBar>
 
 namespace movra::journey {
@@ -373,6 +374,10 @@ TEST_F(CaseJourney, CreatesACustomerWithAnAnimalAdmitsOrdersAssignsReadsAndSends
         EXPECT_TRUE(partShows("labResultTable", QStringLiteral("45 µmol/l"), table));
         EXPECT_TRUE(partShows("labResultTable", QStringLiteral("90 µmol/l"), table));
         EXPECT_TRUE(waitFor([&] { return shown("labResultChart", table) != nullptr; }, "the result's chart"));
+        // The plot itself, drawn by the charts library the application opens for it.
+        if (QWidget* chart = shown("labResultChart", table)) {
+            EXPECT_NE(chart->findChild<QGraphicsView*>(), nullptr) << "the chart has its plot";
+        }
         shot("result-in-timeline");
 
         // The history of its values as a chart.

@@ -549,6 +549,24 @@ TEST_F(TulmDataSourceTest, ASlowHandshakeIsWaitedFor)
     EXPECT_TRUE(result.isSuccess()) << (result.isFailure() ? result.failure()->message().toStdString() : "");
 }
 
+// Asked for early, the connection comes up before any call is made and carries calls after; let go
+// while its handshake hangs, it leaves the channel as it is instead of waiting for the handshake.
+TEST_F(TulmDataSourceTest, AnEarlyConnectionComesUpWithoutACallAndLetsGoOfAHangingHandshake)
+{
+    {
+        EarlyTulmConnection early(config());
+        EXPECT_TRUE(waitUntil([&] { return early.channel()->GetState(false) == GRPC_CHANNEL_READY; }));
+        BoxDataSourceTulmApi boxes(config());
+        EXPECT_EQ(boxes.channel(), early.channel()) << "the data sources use the connection made early";
+        EXPECT_TRUE(awaitResult(boxes.call(&BoxApi::ReadBox, ReadBoxRequest{})).isSuccess());
+    }
+    SlowFirstConnection slow(backend->port(), 2000ms);
+    auto held = std::make_unique<EarlyTulmConnection>(config().copyWith(std::nullopt, slow.port()));
+    const std::shared_ptr<grpc::Channel> channel = held->channel();
+    held.reset();
+    EXPECT_NE(channel->GetState(false), GRPC_CHANNEL_READY) << "the handshake is still held";
+}
+
 // Without an authority of its own a channel trusts the system's roots only: gRPC's environment
 // variable for another roots file, which any user can set, widens nothing.
 TEST_F(TulmDataSourceTest, AnUntrustedCertificateFailsTheCall)
