@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
@@ -27,9 +28,13 @@ QString currentLanguage()
 class LayOutBeforeNextFrame final : public QObject
 {
 public:
+    // One for the application, gone with it.
     static LayOutBeforeNextFrame& instance()
     {
-        static auto* filter = new LayOutBeforeNextFrame(qApp);
+        static QPointer<LayOutBeforeNextFrame> filter;
+        if (!filter) {
+            filter = new LayOutBeforeNextFrame(qApp);
+        }
         return *filter;
     }
 
