@@ -40,6 +40,11 @@
 
 #include <unistd.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define MOVRA_CALLGRIND 1
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -49,6 +54,37 @@ namespace {
 using namespace movra::app_test;
 
 constexpr int kSwitches = 8;
+
+// Under callgrind (`valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no`) only what a
+// clock counts is collected, one dump per switch of ours ("ours") and of the plain page ("plain"):
+// the sign-in and the measure's own checks stay out of the instruction counts. With
+// MOVRA_DUMP_FRAMES set, each frame of ours is a dump of its own ("frame"), and so is the work
+// before it ("between").
+void collect(bool on)
+{
+#ifdef MOVRA_CALLGRIND
+    static bool collecting = false;
+    if (on == collecting) {
+        return;
+    }
+    collecting = on;
+    if (on) {
+        CALLGRIND_START_INSTRUMENTATION;
+    }
+    CALLGRIND_TOGGLE_COLLECT;
+#else
+    static_cast<void>(on);
+#endif
+}
+
+void collected(const char* name)
+{
+#ifdef MOVRA_CALLGRIND
+    CALLGRIND_DUMP_STATS_AT(name);
+#else
+    static_cast<void>(name);
+#endif
+}
 
 std::vector<double> ours;
 std::vector<double> baseline;
@@ -69,8 +105,13 @@ public:
         m_backendWait = 0;
         m_checks = 0;
         m_running = true;
+        collect(true);
     }
-    void stop() { m_running = false; }
+    void stop()
+    {
+        collect(false);
+        m_running = false;
+    }
     double clientMs() const { return (m_clock.nsecsElapsed() - m_backendWait - m_checks) / 1e6; }
     double backendWaitMs() const { return m_backendWait / 1e6; }
 
@@ -79,9 +120,11 @@ public:
     template<class Check>
     bool offTheClock(Check check)
     {
+        collect(false);
         const qint64 start = m_clock.nsecsElapsed();
         const bool result = check();
         const qint64 spent = m_clock.nsecsElapsed() - start;
+        collect(m_running);
         m_checks += spent;
         // A check made while the event loop waits for the backend is not taken off twice.
         if (m_lastEnd >= 0 && m_lastEnd <= start) {
@@ -97,9 +140,18 @@ public:
             receiver->objectName() == QLatin1String("callGateReplies")) {
             m_backendWait += m_clock.nsecsElapsed() - m_lastEnd;
         }
+        static const bool dumpFrames = qEnvironmentVariableIsSet("MOVRA_DUMP_FRAMES");
+        const bool frame = dumpFrames && m_running && event->type() == QEvent::UpdateRequest &&
+                           receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow();
+        if (frame) {
+            collected("between");
+        }
         ++m_depth;
         const bool result = QApplication::notify(receiver, event);
         --m_depth;
+        if (frame) {
+            collected("frame");
+        }
         if (top) {
             m_lastEnd = m_clock.nsecsElapsed();
         }
@@ -208,11 +260,14 @@ double plainSwitch(int widgets, const QStringList& texts, const QStringList& oth
     movra::bench::settle(counter);
     QElapsedTimer clock;
     clock.start();
+    collect(true);
     for (qsizetype i = 0; i < labels.size(); ++i) {
         labels[i]->setText(other.value(i, texts[i]));
     }
     const movra::bench::Settled settled = movra::bench::settle(counter);
+    collect(false);
     const double ms = clock.nsecsElapsed() / 1e6;
+    collected("plain");
     return settled.idle && settled.paints > 0 ? ms : -1;
 }
 
@@ -318,6 +373,7 @@ TEST_F(LanguageSwitch, FromTheClickToTheSettledPage)
                    switchClock->offTheClock(switched);
         }
         switchClock->stop();
+        collected("ours");
         const double ms = switchClock->clientMs();
         if (!done) {
             // The row picked was the language shown: the next one switches.

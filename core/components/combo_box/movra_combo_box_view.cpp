@@ -604,6 +604,14 @@ void MovraComboBoxViewBase::overlayVisibilityChanged(bool visible)
     if (m_controller.isShowing()) {
         m_controller.hide();
     }
+    // The closed overlay is built anew when it opens again; until then nothing in it is kept up to
+    // date (options renamed in a new language would rebuild its hidden list, its loading indicator
+    // and its empty result on the way).
+    m_listLayout = nullptr;
+    m_list = nullptr;
+    m_listFilledForSearch.reset();
+    m_fullScreenField = nullptr;
+    m_footerIndicator = nullptr;
     if (fromInside && m_inlineField->isVisible()) {
         m_inlineField->editor()->setFocus(Qt::OtherFocusReason);
     }

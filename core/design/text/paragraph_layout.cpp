@@ -70,6 +70,20 @@ QTextLayout& ParagraphLayout::shaped(bool wrap) const
     return *m_shaped;
 }
 
+const ParagraphLayout::PlainLines& ParagraphLayout::plainLines() const
+{
+    if (!m_plainLines) {
+        auto lines = std::make_shared<PlainLines>();
+        const QFontMetricsF fm(m_spans.first().style.font());
+        lines->texts = m_text.split(QLatin1Char('\n'));
+        for (const QString& part : lines->texts) {
+            lines->widths.append(fm.horizontalAdvance(part));
+        }
+        m_plainLines = std::move(lines);
+    }
+    return *m_plainLines;
+}
+
 qreal ParagraphLayout::lineHeight() const
 {
     return m_spans.isEmpty() ? 0 : m_spans.first().style.lineHeightPixels();
@@ -134,22 +148,21 @@ QList<ParagraphLayout::Line> ParagraphLayout::lines(qreal width, bool* elided) c
     }
     const int limit = m_maxLines.value_or(INT_MAX);
     if (!m_softWrap) {
-        const QFontMetricsF fm(m_spans.first().style.font());
-        for (const QString& part : m_text.split(QLatin1Char('\n'))) {
-            if (result.size() >= limit) {
-                break;
-            }
+        const PlainLines& plain = plainLines();
+        for (qsizetype i = 0; i < plain.texts.size() && result.size() < limit; ++i) {
             Line line;
-            const qreal full = fm.horizontalAdvance(part);
+            const qreal full = plain.widths[i];
             if (full > width + 0.01) {
-                line.plain = fm.elidedText(part, Qt::ElideRight, width);
+                const QFontMetricsF fm(m_spans.first().style.font());
+                line.plain = fm.elidedText(plain.texts[i], Qt::ElideRight, width);
+                line.width = fm.horizontalAdvance(line.plain);
                 if (elided) {
                     *elided = true;
                 }
             } else {
-                line.plain = part;
+                line.plain = plain.texts[i];
+                line.width = full;
             }
-            line.width = fm.horizontalAdvance(line.plain);
             result.append(line);
         }
         return result;
@@ -202,9 +215,8 @@ qreal ParagraphLayout::naturalWidth() const
         return 0;
     }
     if (!m_softWrap) {
-        const QFontMetricsF fm(m_spans.first().style.font());
-        for (const QString& part : m_text.split(QLatin1Char('\n'))) {
-            w = qMax(w, fm.horizontalAdvance(part));
+        for (const qreal width : plainLines().widths) {
+            w = qMax(w, width);
         }
         return std::ceil(w);
     }

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QTextLayout>
 
 #include <memory>
@@ -72,6 +73,15 @@ private:
     // measuring it on one line and painting it reuse them instead of shaping the text again each
     // time. Copies of a paragraph share it; each use lays its lines out anew.
     QTextLayout& shaped(bool wrap) const;
+    // The lines of a text that does not wrap, each measured once: every size asked for and every
+    // paint (a window repainted whole, as when a list's overlay closes over it) uses the widths
+    // instead of shaping each line twice more.
+    struct PlainLines
+    {
+        QStringList texts;
+        QList<qreal> widths;
+    };
+    const PlainLines& plainLines() const;
     qreal lineHeight() const;
 
     QList<Span> m_spans;
@@ -80,6 +90,7 @@ private:
     std::optional<int> m_maxLines;
     Qt::Alignment m_alignment;
     mutable std::shared_ptr<QTextLayout> m_shaped;
+    mutable std::shared_ptr<const PlainLines> m_plainLines;
 };
 
 } // namespace movra

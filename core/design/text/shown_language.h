@@ -16,7 +16,8 @@ bool showsLanguageInPlace(const QWidget* page);
 
 // Sends QEvent::LanguageChange to every window now, in place of the one Qt may have posted for a
 // change of its own translations: each widget hears of one change once, before the next frame.
-// Call it after the catalogue and Qt's translations have changed.
+// That frame is laid out first, so it shows whole what the change and the caller's work right
+// after it changed. Call it after the catalogue and Qt's translations have changed.
 void announceLanguageChange();
 
 // The language a widget's texts were last read in. Qt also sends LanguageChange when only its

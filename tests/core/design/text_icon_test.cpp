@@ -144,6 +144,64 @@ TEST(ShownLanguage, EachWidgetHearsOfANewLanguageOnceAndAtOnce)
     L10n::load(u"en");
 }
 
+// What the caller changes after the announcement, in the same event (a section shown again with
+// a longer text once its save is done), is laid out and painted in the one frame that shows the new
+// language: no frame shows the new texts in the old layout, and no second frame follows.
+TEST(ShownLanguage, WhatChangesRightAfterTheAnnouncementIsInTheSameFrameLaidOut)
+{
+    L10n::load(u"en");
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* headline = new Headline(&window);
+    layout->addWidget(headline);
+    auto* section = new QWidget;
+    auto* sectionLayout = new QVBoxLayout(section);
+    auto* text = new MovraText(QStringLiteral("Short"), TextLevel::bodyLarge);
+    sectionLayout->addWidget(text, 0, Qt::AlignLeft);
+    layout->addWidget(section);
+    layout->addStretch();
+    window.resize(400, 200);
+    window.show();
+    settle();
+    section->hide();
+    settle();
+
+    struct Frames : QObject
+    {
+        int frames = 0;
+        QList<int> paintedWidths; // the text's width in each of its paints
+        QWidget* text = nullptr;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::UpdateRequest) {
+                ++frames;
+            } else if (event->type() == QEvent::Paint && watched == text) {
+                paintedWidths.append(text->width());
+            }
+            return false;
+        }
+    } frames;
+    frames.text = text;
+    window.installEventFilter(&frames);
+    text->installEventFilter(&frames);
+    // Inside one posted event, as an answer of the backend is handled.
+    QMetaObject::invokeMethod(
+        &window,
+        [&] {
+            L10n::load(u"de");
+            announceLanguageChange();
+            text->setText(QStringLiteral("A much longer text than before"));
+            section->show();
+        },
+        Qt::QueuedConnection);
+    settle();
+    EXPECT_EQ(headline->text(), QStringLiteral("Einstellungen"));
+    EXPECT_EQ(frames.frames, 1);
+    ASSERT_EQ(frames.paintedWidths.size(), 1);
+    EXPECT_EQ(frames.paintedWidths.first(), text->sizeHint().width()) << "painted in its final layout";
+    L10n::load(u"en");
+}
+
 // A part let go of is repainted over once, when it is hidden; its deletion later paints nothing
 // more (Qt repaints where a deleted child lay, shown or not).
 TEST(DiscardLater, TheDeletionLaterPaintsNothingMore)

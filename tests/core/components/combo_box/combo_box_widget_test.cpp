@@ -635,6 +635,60 @@ TEST_F(ComboBoxWidgetTest, SimpleComboBoxFiltersSelectsByTypedTextAndKeepsAnEqua
     EXPECT_EQ(changes.size(), 1);
 }
 
+// A closed list handed options in another language (the language field after a switch) builds
+// nothing in its hidden overlay, and opens again with the new names and the choice marked.
+TEST_F(ComboBoxWidgetTest, AClosedListTakesRenamedOptionsWhenItOpensAgainAndBuildsNothingMeanwhile)
+{
+    Simple::Params params;
+    params.label = QStringLiteral("Language");
+    params.isClearable = false;
+    params.options = {{QStringLiteral("German"), QStringLiteral("de")},
+                      {QStringLiteral("Dutch"), QStringLiteral("nl")}};
+    params.selectedOption = params.options[1];
+    params.searchDelay = delay;
+    auto* simple = place(new Simple(params, &window));
+    auto* combo = simple->comboBox();
+    focusField(combo);
+    key(combo, Qt::Key_Down);
+    ASSERT_TRUE(combo->cubit().state().isOverlayVisible);
+    ASSERT_EQ(testing::shownComboBoxRow(0, &window).name, QStringLiteral("German"));
+    key(combo, Qt::Key_Escape);
+    ASSERT_FALSE(combo->cubit().state().isOverlayVisible);
+    struct BuiltIn : QObject
+    {
+        QPointer<QWidget> overlay;
+        int built = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::ChildAdded && overlay && watched->isWidgetType() &&
+                (watched == overlay || overlay->isAncestorOf(static_cast<QWidget*>(watched)))) {
+                ++built;
+            }
+            return false;
+        }
+    } closed;
+    closed.overlay = combo->overlayContent();
+    ASSERT_TRUE(closed.overlay);
+    qApp->installEventFilter(&closed);
+
+    params.options = {{QStringLiteral("Deutsch"), QStringLiteral("de")},
+                      {QStringLiteral("Niederländisch"), QStringLiteral("nl")}};
+    params.selectedOption = params.options[1];
+    simple->update(params);
+    settle();
+    qApp->removeEventFilter(&closed);
+    EXPECT_EQ(closed.built, 0) << "nothing built in the closed list";
+    EXPECT_EQ(line(combo)->text(), QStringLiteral("Niederländisch"));
+
+    key(combo, Qt::Key_Down);
+    ASSERT_TRUE(combo->cubit().state().isOverlayVisible);
+    const testing::ComboBoxRow german = testing::shownComboBoxRow(0, &window);
+    const testing::ComboBoxRow dutch = testing::shownComboBoxRow(1, &window);
+    EXPECT_EQ(german.name, QStringLiteral("Deutsch"));
+    EXPECT_EQ(dutch.name, QStringLiteral("Niederländisch"));
+    EXPECT_TRUE(dutch.selected);
+}
+
 // Rows of plain labels are painted by the list itself: the marks and the pointer's hover show on
 // them in either theme, and only the tile, not the gap under it, takes a click.
 TEST_F(ComboBoxWidgetTest, PaintedRowsShowTheirMarksAndHoverInEitherThemeAndTakeClicksOnTheirTile)
