@@ -424,6 +424,7 @@ bool PaginatedListViewBase::reuseSpare(Slot* slot, bool isFirst, bool isLast, bo
             slot->row = row;
             return true;
         }
+        wrapper->hide();
         wrapper->deleteLater();
     }
     return false;
@@ -437,12 +438,18 @@ void PaginatedListViewBase::release(Slot* slot)
         return;
     }
     measured(slot, slot->widget->height());
-    // Hidden, and kept for rebinding or gone with the next turn of the event loop; taking it out
-    // of the window at once would walk the window's whole focus chain for every row given up.
-    slot->widget->hide();
+    // Kept for rebinding or gone with the next turn of the event loop; taking it out of the
+    // window at once would walk the window's whole focus chain for every row given up. A row
+    // kept while the list builds stays shown where it was, out of view: the row built next takes
+    // it as it is, and hiding and showing again would walk all its widgets twice. What is left
+    // over is hidden when the building ends (hideSpare).
     if (!slot->isPlaceholder && slot->row && rebindsElements() && m_spare.size() < kSpareRows) {
+        if (!m_building) {
+            slot->widget->hide();
+        }
         m_spare << slot->wrapper;
     } else {
+        slot->widget->hide();
         slot->widget->deleteLater();
     }
     slot->widget = nullptr;
@@ -627,8 +634,20 @@ void PaginatedListViewBase::buildVisible()
         verticalScrollBar()->setValue(slotTop(anchor->position) - anchorDelta);
     }
     releaseFar();
+    hideSpare();
     m_building = false;
     TabFocusWatch::chainBeforeFocusMoves(this);
+}
+
+// The rows given up and not taken again are no part of the list: neither the keyboard, nor
+// the accessibility tree, nor a paint may find them.
+void PaginatedListViewBase::hideSpare()
+{
+    for (LoadMoreWrapper* wrapper : std::as_const(m_spare)) {
+        if (!wrapper->isHidden()) {
+            wrapper->hide();
+        }
+    }
 }
 
 // Qt's focus chain holds the rows where they were made, after whatever the window made before

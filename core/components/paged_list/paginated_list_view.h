@@ -26,7 +26,8 @@ class PaginatedListFocusIndicatorItem;
 //
 // A list whose elements can be rebound keeps a few rows it gives up, hidden, and rebinds one to
 // the element of a row it builds next, instead of building a new row and deleting an old one:
-// a step down a long list then changes the texts of one row rather than making its widgets.
+// a step down a long list then changes the texts of one row rather than making its widgets. A
+// row given up and taken again in the same step is moved, never hidden and shown again.
 //
 // On an opaque background the list paints that colour itself, and Qt scrolls it by moving the
 // pixels already painted: a step paints only the strip it uncovers.
@@ -116,6 +117,7 @@ private:
     // Takes a spare row for the slot's element; false when none could be rebound.
     bool reuseSpare(Slot* slot, bool isFirst, bool isLast, bool moreMayCome);
     void release(Slot* slot);
+    void hideSpare();
     void discard(Slot* slot);
     int heightOf(const Slot* slot, int width) const;
     // Positions never measured count with the mean height of those that were, so that the
