@@ -608,9 +608,14 @@ void PaginatedListViewBase::buildVisible()
         return;
     }
     m_building = true;
-    // Rows given up first are there to be rebound to the rows built now.
-    if (rebindsElements()) {
-        releaseFar();
+    // A list that rebinds keeps a row drifting out of reach (up to one view's height further)
+    // until a row it builds takes it: a step that builds no row then hides none either, and a
+    // row is rebound and moved in the step that needs it, never hidden and shown again. Rows
+    // further away (after a jump) are given up first, to be rebound to the rows built now.
+    const bool rebinds = rebindsElements();
+    const int slack = rebinds ? viewport()->height() : 0;
+    if (rebinds) {
+        releaseFar(slack);
     }
     // Building changes heights; a few rounds settle it. The first visible row stays in place.
     for (int round = 0; round < 8; ++round) {
@@ -623,6 +628,9 @@ void PaginatedListViewBase::buildVisible()
         bool builtAny = false;
         for (int position = from; position <= to; ++position) {
             if (!m_slots[position]->built()) {
+                if (rebinds && m_spare.isEmpty() && !m_slots[position]->isPlaceholder) {
+                    releaseFarthest();
+                }
                 build(m_slots[position]);
                 builtAny = true;
             }
@@ -633,7 +641,7 @@ void PaginatedListViewBase::buildVisible()
         relayout();
         verticalScrollBar()->setValue(slotTop(anchor->position) - anchorDelta);
     }
-    releaseFar();
+    releaseFar(slack);
     hideSpare();
     m_building = false;
     TabFocusWatch::chainBeforeFocusMoves(this);
@@ -669,20 +677,48 @@ void PaginatedListViewBase::updateFocusChain()
     }
 }
 
-// Rows far outside the view are given up (a long list would otherwise keep every row it ever
-// showed); the row that holds the focus stays.
-void PaginatedListViewBase::releaseFar()
+// How far out of reach a built row lies (0: within reach, or it holds the focus, which stays).
+int PaginatedListViewBase::distanceOutOfReach(const Slot* slot, int beyond) const
 {
-    const int reach = kReleaseExtent + viewport()->height();
+    const int reach = kReleaseExtent + viewport()->height() + beyond;
     const int top = verticalScrollBar()->value() - reach;
     const int bottom = verticalScrollBar()->value() + viewport()->height() + reach;
+    const int y = slotTop(slot->position);
+    const int distance = std::max(top - (y + extentOf(slot)), y - bottom);
+    if (distance <= 0) {
+        return 0;
+    }
     QWidget* focus = QApplication::focusWidget();
+    return focus && slot->widget->isAncestorOf(focus) ? 0 : distance;
+}
+
+// Rows far outside the view are given up (a long list would otherwise keep every row it ever
+// showed); the row that holds the focus stays.
+void PaginatedListViewBase::releaseFar(int beyond)
+{
     const QList<Slot*> built = m_built;
     for (Slot* slot : built) {
-        const int y = slotTop(slot->position);
-        if ((y + extentOf(slot) < top || y > bottom) && !(focus && slot->widget->isAncestorOf(focus))) {
+        if (distanceOutOfReach(slot, beyond) > 0) {
             release(slot);
         }
+    }
+}
+
+void PaginatedListViewBase::releaseFarthest()
+{
+    Slot* farthest = nullptr;
+    int distance = 0;
+    for (Slot* slot : std::as_const(m_built)) {
+        if (slot->isPlaceholder) {
+            continue;
+        }
+        if (const int d = distanceOutOfReach(slot, 0); d > distance) {
+            farthest = slot;
+            distance = d;
+        }
+    }
+    if (farthest) {
+        release(farthest);
     }
 }
 

@@ -130,7 +130,11 @@ private:
     void relayout();
     void anchoredRelayout();
     void buildVisible();
-    void releaseFar();
+    // Gives up the rows further than `beyond` out of the reach that built rows are kept in.
+    void releaseFar(int beyond = 0);
+    // Gives up the row the farthest out of that reach, if any, to be rebound to the row built next.
+    void releaseFarthest();
+    int distanceOutOfReach(const Slot* slot, int beyond) const;
     void positionAtStart();
     PaginatedListFocusIndicatorItem* rowOf(QWidget* widget) const;
     Slot* slotOfRow(const PaginatedListFocusIndicatorItem* row) const;
