@@ -353,10 +353,14 @@ QRectF MovraButton::labelRect() const
 void MovraButton::paintEvent(QPaintEvent*)
 {
     const ButtonLook l = look();
+    const bool fills = l.background && qAlpha(*l.background) > 0;
+    if (m_child && !fills) {
+        return; // nothing of its own under the content (a link row in a list, as a rule)
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect());
-    if (l.background && qAlpha(*l.background) > 0) {
+    if (fills) {
         QPainterPath path;
         path.addRoundedRect(r, 4, 4);
         painter.fillPath(path, QColor::fromRgba(*l.background));
