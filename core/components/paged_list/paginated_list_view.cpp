@@ -680,7 +680,7 @@ void PaginatedListViewBase::updateFocusChain()
 // How far out of reach a built row lies (0: within reach, or it holds the focus, which stays).
 int PaginatedListViewBase::distanceOutOfReach(const Slot* slot, int beyond) const
 {
-    const int reach = kReleaseExtent + viewport()->height() + beyond;
+    const int reach = kReleaseExtent + (rebindsElements() ? 0 : viewport()->height()) + beyond;
     const int top = verticalScrollBar()->value() - reach;
     const int bottom = verticalScrollBar()->value() + viewport()->height() + reach;
     const int y = slotTop(slot->position);

@@ -26,8 +26,9 @@ class PaginatedListFocusIndicatorItem;
 //
 // A list whose elements can be rebound keeps a few rows it gives up, hidden, and rebinds one to
 // the element of a row it builds next, instead of building a new row and deleting an old one:
-// a step down a long list then changes the texts of one row rather than making its widgets. A
-// row given up and taken again in the same step is moved, never hidden and shown again.
+// a step down a long list then changes the texts of one row rather than making its widgets. Such
+// a list keeps a row drifting out of reach built until a row it builds takes it, so a step moves
+// and rebinds that row instead of hiding one and showing another.
 //
 // On an opaque background the list paints that colour itself, and Qt scrolls it by moving the
 // pixels already painted: a step paints only the strip it uncovers.
@@ -52,7 +53,9 @@ public:
     // How far beyond the visible area rows are built.
     static constexpr int kCacheExtent = 250;
     // How far beyond the visible area (besides one view's height) built rows are kept. Every row
-    // kept is a widget that each paint and layout of the list walks past, in view or not.
+    // kept is a widget that each paint and layout of the list walks past, in view or not. A list
+    // that rebinds its rows keeps them only this far (and one view's height further until a row
+    // it builds takes them): rebinding a row costs less than keeping many.
     static constexpr int kReleaseExtent = 500;
     // How many given-up rows are kept for rebinding (a jump gives up more at once).
     static constexpr int kSpareRows = 16;
