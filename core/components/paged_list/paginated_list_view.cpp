@@ -424,6 +424,7 @@ bool PaginatedListViewBase::reuseSpare(Slot* slot, bool isFirst, bool isLast, bo
             slot->row = row;
             return true;
         }
+        wrapper->hide();
         wrapper->deleteLater();
     }
     return false;
@@ -437,12 +438,18 @@ void PaginatedListViewBase::release(Slot* slot)
         return;
     }
     measured(slot, slot->widget->height());
-    // Hidden, and kept for rebinding or gone with the next turn of the event loop; taking it out
-    // of the window at once would walk the window's whole focus chain for every row given up.
-    slot->widget->hide();
+    // Kept for rebinding or gone with the next turn of the event loop; taking it out of the
+    // window at once would walk the window's whole focus chain for every row given up. A row
+    // kept while the list builds stays shown where it was, out of view: the row built next takes
+    // it as it is, and hiding and showing again would walk all its widgets twice. What is left
+    // over is hidden when the building ends (hideSpare).
     if (!slot->isPlaceholder && slot->row && rebindsElements() && m_spare.size() < kSpareRows) {
+        if (!m_building) {
+            slot->widget->hide();
+        }
         m_spare << slot->wrapper;
     } else {
+        slot->widget->hide();
         slot->widget->deleteLater();
     }
     slot->widget = nullptr;
@@ -601,9 +608,14 @@ void PaginatedListViewBase::buildVisible()
         return;
     }
     m_building = true;
-    // Rows given up first are there to be rebound to the rows built now.
-    if (rebindsElements()) {
-        releaseFar();
+    // A list that rebinds keeps a row drifting out of reach (up to one view's height further)
+    // until a row it builds takes it: a step that builds no row then hides none either, and a
+    // row is rebound and moved in the step that needs it, never hidden and shown again. Rows
+    // further away (after a jump) are given up first, to be rebound to the rows built now.
+    const bool rebinds = rebindsElements();
+    const int slack = rebinds ? viewport()->height() : 0;
+    if (rebinds) {
+        releaseFar(slack);
     }
     // Building changes heights; a few rounds settle it. The first visible row stays in place.
     for (int round = 0; round < 8; ++round) {
@@ -616,6 +628,9 @@ void PaginatedListViewBase::buildVisible()
         bool builtAny = false;
         for (int position = from; position <= to; ++position) {
             if (!m_slots[position]->built()) {
+                if (rebinds && m_spare.isEmpty() && !m_slots[position]->isPlaceholder) {
+                    releaseFarthest();
+                }
                 build(m_slots[position]);
                 builtAny = true;
             }
@@ -626,9 +641,21 @@ void PaginatedListViewBase::buildVisible()
         relayout();
         verticalScrollBar()->setValue(slotTop(anchor->position) - anchorDelta);
     }
-    releaseFar();
+    releaseFar(slack);
+    hideSpare();
     m_building = false;
     TabFocusWatch::chainBeforeFocusMoves(this);
+}
+
+// The rows given up and not taken again are no part of the list: neither the keyboard, nor
+// the accessibility tree, nor a paint may find them.
+void PaginatedListViewBase::hideSpare()
+{
+    for (LoadMoreWrapper* wrapper : std::as_const(m_spare)) {
+        if (!wrapper->isHidden()) {
+            wrapper->hide();
+        }
+    }
 }
 
 // Qt's focus chain holds the rows where they were made, after whatever the window made before
@@ -650,20 +677,48 @@ void PaginatedListViewBase::updateFocusChain()
     }
 }
 
-// Rows far outside the view are given up (a long list would otherwise keep every row it ever
-// showed); the row that holds the focus stays.
-void PaginatedListViewBase::releaseFar()
+// How far out of reach a built row lies (0: within reach, or it holds the focus, which stays).
+int PaginatedListViewBase::distanceOutOfReach(const Slot* slot, int beyond) const
 {
-    const int reach = kReleaseExtent + viewport()->height();
+    const int reach = kReleaseExtent + (rebindsElements() ? 0 : viewport()->height()) + beyond;
     const int top = verticalScrollBar()->value() - reach;
     const int bottom = verticalScrollBar()->value() + viewport()->height() + reach;
+    const int y = slotTop(slot->position);
+    const int distance = std::max(top - (y + extentOf(slot)), y - bottom);
+    if (distance <= 0) {
+        return 0;
+    }
     QWidget* focus = QApplication::focusWidget();
+    return focus && slot->widget->isAncestorOf(focus) ? 0 : distance;
+}
+
+// Rows far outside the view are given up (a long list would otherwise keep every row it ever
+// showed); the row that holds the focus stays.
+void PaginatedListViewBase::releaseFar(int beyond)
+{
     const QList<Slot*> built = m_built;
     for (Slot* slot : built) {
-        const int y = slotTop(slot->position);
-        if ((y + extentOf(slot) < top || y > bottom) && !(focus && slot->widget->isAncestorOf(focus))) {
+        if (distanceOutOfReach(slot, beyond) > 0) {
             release(slot);
         }
+    }
+}
+
+void PaginatedListViewBase::releaseFarthest()
+{
+    Slot* farthest = nullptr;
+    int distance = 0;
+    for (Slot* slot : std::as_const(m_built)) {
+        if (slot->isPlaceholder) {
+            continue;
+        }
+        if (const int d = distanceOutOfReach(slot, 0); d > distance) {
+            farthest = slot;
+            distance = d;
+        }
+    }
+    if (farthest) {
+        release(farthest);
     }
 }
 

@@ -26,7 +26,9 @@ class PaginatedListFocusIndicatorItem;
 //
 // A list whose elements can be rebound keeps a few rows it gives up, hidden, and rebinds one to
 // the element of a row it builds next, instead of building a new row and deleting an old one:
-// a step down a long list then changes the texts of one row rather than making its widgets.
+// a step down a long list then changes the texts of one row rather than making its widgets. Such
+// a list keeps a row drifting out of reach built until a row it builds takes it, so a step moves
+// and rebinds that row instead of hiding one and showing another.
 //
 // On an opaque background the list paints that colour itself, and Qt scrolls it by moving the
 // pixels already painted: a step paints only the strip it uncovers.
@@ -51,7 +53,9 @@ public:
     // How far beyond the visible area rows are built.
     static constexpr int kCacheExtent = 250;
     // How far beyond the visible area (besides one view's height) built rows are kept. Every row
-    // kept is a widget that each paint and layout of the list walks past, in view or not.
+    // kept is a widget that each paint and layout of the list walks past, in view or not. A list
+    // that rebinds its rows keeps them only this far (and one view's height further until a row
+    // it builds takes them): rebinding a row costs less than keeping many.
     static constexpr int kReleaseExtent = 500;
     // How many given-up rows are kept for rebinding (a jump gives up more at once).
     static constexpr int kSpareRows = 16;
@@ -116,6 +120,7 @@ private:
     // Takes a spare row for the slot's element; false when none could be rebound.
     bool reuseSpare(Slot* slot, bool isFirst, bool isLast, bool moreMayCome);
     void release(Slot* slot);
+    void hideSpare();
     void discard(Slot* slot);
     int heightOf(const Slot* slot, int width) const;
     // Positions never measured count with the mean height of those that were, so that the
@@ -128,7 +133,11 @@ private:
     void relayout();
     void anchoredRelayout();
     void buildVisible();
-    void releaseFar();
+    // Gives up the rows further than `beyond` out of the reach that built rows are kept in.
+    void releaseFar(int beyond = 0);
+    // Gives up the row the farthest out of that reach, if any, to be rebound to the row built next.
+    void releaseFarthest();
+    int distanceOutOfReach(const Slot* slot, int beyond) const;
     void positionAtStart();
     PaginatedListFocusIndicatorItem* rowOf(QWidget* widget) const;
     Slot* slotOfRow(const PaginatedListFocusIndicatorItem* row) const;

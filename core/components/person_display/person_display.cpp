@@ -29,44 +29,69 @@ constexpr int kDetailsLines = 1;
 
 } // namespace
 
-PatientDetails::PatientDetails(const PatientPtr& patient, std::optional<MovraButtonActionOnPressed> onPressed,
-                               QWidget* parent)
-    : QWidget(parent)
-    , m_content(patient ? patientDetailsContent(*patient) : PatientDetailsContent{})
+namespace {
+
+MovraAvatarBarOptions patientBarOptions(const PatientDetailsContent& content,
+                                        std::optional<MovraButtonActionOnPressed> onPressed)
 {
     MovraAvatarBarOptions options;
-    options.avatar = MovraCircularAvatar::icon(m_content.glyph);
-    options.title = m_content.title;
-    options.subtitle = m_content.subtitle;
+    options.avatar = MovraCircularAvatar::icon(content.glyph);
+    options.title = content.title;
+    options.subtitle = content.subtitle;
     options.onPressed = std::move(onPressed);
     options.maxLines = kDetailsLines;
-    m_bar = new MovraAvatarBar(std::move(options));
-    placeAlone(this, m_bar);
+    return options;
+}
+
+MovraAvatarBarOptions ownerBarOptions(const PatientOwnerDetailsContent& content,
+                                      std::optional<MovraButtonActionOnPressed> onPressed)
+{
+    MovraAvatarBarOptions options;
+    options.avatar = MovraCircularAvatar::initials(content.initialsFirstName, content.initialsLastName);
+    options.title = content.title;
+    options.subtitle = content.subtitle;
+    options.onPressed = std::move(onPressed);
+    options.maxLines = kDetailsLines;
+    return options;
+}
+
+} // namespace
+
+PatientDetails::PatientDetails(const PatientPtr& patient, std::optional<MovraButtonActionOnPressed> onPressed,
+                               QWidget* parent)
+    : PatientDetails(patient ? patientDetailsContent(*patient) : PatientDetailsContent{}, std::move(onPressed), parent)
+{
+}
+
+PatientDetails::PatientDetails(PatientDetailsContent content, std::optional<MovraButtonActionOnPressed> onPressed,
+                               QWidget* parent)
+    : MovraAvatarBar(patientBarOptions(content, std::move(onPressed)), parent)
+    , m_content(std::move(content))
+{
 }
 
 PatientOwnerDetails::PatientOwnerDetails(const PatientOwnerPtr& owner,
                                          std::optional<MovraButtonActionOnPressed> onPressed, QWidget* parent)
-    : QWidget(parent)
-    , m_content(owner ? patientOwnerDetailsContent(*owner) : PatientOwnerDetailsContent{})
+    : PatientOwnerDetails(owner ? patientOwnerDetailsContent(*owner) : PatientOwnerDetailsContent{},
+                          std::move(onPressed), parent)
 {
-    MovraAvatarBarOptions options;
-    options.avatar = MovraCircularAvatar::initials(m_content.initialsFirstName, m_content.initialsLastName);
-    options.title = m_content.title;
-    options.subtitle = m_content.subtitle;
-    options.onPressed = std::move(onPressed);
-    options.maxLines = kDetailsLines;
-    m_bar = new MovraAvatarBar(std::move(options));
-    placeAlone(this, m_bar);
+}
+
+PatientOwnerDetails::PatientOwnerDetails(PatientOwnerDetailsContent content,
+                                         std::optional<MovraButtonActionOnPressed> onPressed, QWidget* parent)
+    : MovraAvatarBar(ownerBarOptions(content, std::move(onPressed)), parent)
+    , m_content(std::move(content))
+{
 }
 
 bool PatientDetails::setPatient(const PatientPtr& patient)
 {
     PatientDetailsContent next = patient ? patientDetailsContent(*patient) : PatientDetailsContent{};
-    auto* avatar = qobject_cast<MovraCircularAvatar*>(m_bar->leading());
-    if (!avatar || !avatar->setIcon(next.glyph) || !m_bar->setSubtitle(next.subtitle)) {
+    auto* avatar = qobject_cast<MovraCircularAvatar*>(leading());
+    if (!avatar || !avatar->setIcon(next.glyph) || !setSubtitle(next.subtitle)) {
         return false;
     }
-    m_bar->setTitle(next.title);
+    setTitle(next.title);
     m_content = std::move(next);
     return true;
 }
@@ -74,12 +99,12 @@ bool PatientDetails::setPatient(const PatientPtr& patient)
 bool PatientOwnerDetails::setOwner(const PatientOwnerPtr& owner)
 {
     PatientOwnerDetailsContent next = owner ? patientOwnerDetailsContent(*owner) : PatientOwnerDetailsContent{};
-    auto* avatar = qobject_cast<MovraCircularAvatar*>(m_bar->leading());
+    auto* avatar = qobject_cast<MovraCircularAvatar*>(leading());
     if (!avatar || !avatar->setText(avatarInitials(next.initialsFirstName, next.initialsLastName)) ||
-        !m_bar->setSubtitle(next.subtitle)) {
+        !setSubtitle(next.subtitle)) {
         return false;
     }
-    m_bar->setTitle(next.title);
+    setTitle(next.title);
     m_content = std::move(next);
     return true;
 }

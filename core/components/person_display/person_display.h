@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/components/person_display/person_display_content.h"
+#include "core/design/avatars/movra_avatar_bar.h"
 #include "core/design/buttons/button_actions.h"
 #include "core/repositories/patient/domain/patient.h"
 #include "core/repositories/patient_owner/domain/patient_owner.h"
@@ -12,11 +13,11 @@
 
 namespace movra {
 
-class MovraAvatarBar;
 class MovraInfoBar;
 
-// One line for a patient: species icon, name, breed, age and weight.
-class PatientDetails : public QWidget
+// One line for a patient: species icon, name, breed, age and weight. The line is the avatar bar
+// itself, not a widget around one: a list shows one in every row.
+class PatientDetails : public MovraAvatarBar
 {
     Q_OBJECT
 public:
@@ -26,15 +27,15 @@ public:
     // Shows another patient in place, as a line made for it would (the press action stays);
     // false when this line cannot, and is then to be replaced by a new one.
     bool setPatient(const PatientPtr& patient);
-    MovraAvatarBar* bar() const { return m_bar; }
 
 private:
+    PatientDetails(PatientDetailsContent content, std::optional<MovraButtonActionOnPressed> onPressed, QWidget* parent);
+
     PatientDetailsContent m_content;
-    MovraAvatarBar* m_bar;
 };
 
-// One line for an owner: initials, name and address.
-class PatientOwnerDetails : public QWidget
+// One line for an owner: initials, name and address (the avatar bar itself, as above).
+class PatientOwnerDetails : public MovraAvatarBar
 {
     Q_OBJECT
 public:
@@ -45,11 +46,12 @@ public:
     // false when this line cannot (initials that appear or vanish), and is then to be
     // replaced by a new one.
     bool setOwner(const PatientOwnerPtr& owner);
-    MovraAvatarBar* bar() const { return m_bar; }
 
 private:
+    PatientOwnerDetails(PatientOwnerDetailsContent content, std::optional<MovraButtonActionOnPressed> onPressed,
+                        QWidget* parent);
+
     PatientOwnerDetailsContent m_content;
-    MovraAvatarBar* m_bar;
 };
 
 // The owner with one of the owner's patients: the owner's initials, and the patient's species

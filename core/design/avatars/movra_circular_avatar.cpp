@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QRegularExpression>
 #include <QPainterPath>
 #include <QTextBoundaryFinder>
@@ -83,6 +84,45 @@ QString avatarInitials(const QString& firstName, const QString& secondName)
     return (first(firstName) + first(secondName)).toUpper();
 }
 
+namespace {
+
+// A filled disc on whole pixels, filled once per colour, size and pixel ratio: filling an
+// antialiased circle costs far more than copying its pixels, and a list shows one in every row.
+bool paintCachedDisc(QPainter& painter, const QRectF& circle, QRgb fill, int darken)
+{
+    const QTransform& transform = painter.worldTransform();
+    const QPointF at = transform.map(circle.topLeft());
+    const auto whole = [](qreal v) { return qFuzzyCompare(v + 1, qRound(v) + 1.0); };
+    if (transform.type() > QTransform::TxTranslate || !whole(at.x()) || !whole(at.y()) || !whole(circle.width()) ||
+        circle.width() != circle.height() || circle.width() <= 0 || circle.width() > 256 || !painter.device()) {
+        return false;
+    }
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const int side = qRound(circle.width());
+    const QString key =
+        QStringLiteral("movra-avatar-disc-%1-%2-%3-%4").arg(side).arg(fill, 0, 16).arg(darken).arg(ratio);
+    QPixmap disc;
+    if (!QPixmapCache::find(key, &disc)) {
+        disc = QPixmap(QSize(side, side) * ratio);
+        disc.setDevicePixelRatio(ratio);
+        disc.fill(Qt::transparent);
+        QPainter discPainter(&disc);
+        discPainter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addEllipse(QRectF(0, 0, side, side));
+        discPainter.fillPath(path, QColor::fromRgba(fill));
+        if (darken > 0) {
+            discPainter.fillPath(path, QColor(0, 0, 0, darken));
+        }
+        discPainter.end();
+        QPixmapCache::insert(key, disc);
+    }
+    painter.drawPixmap(circle.topLeft(), disc);
+    return true;
+}
+
+} // namespace
+
 void paintAvatarCircle(QPainter& painter, const QRectF& rect, const AvatarCircleLook& look, AvatarStyle style,
                        const QImage& image)
 {
@@ -110,9 +150,12 @@ void paintAvatarCircle(QPainter& painter, const QRectF& rect, const AvatarCircle
             painter.fillPath(path, QColor(0, 0, 0, qRound(look.darken * 255)));
         }
     } else {
-        painter.fillPath(path, QColor::fromRgba(look.fill));
-        if (style == AvatarStyle::image && look.darken > 0) {
-            painter.fillPath(path, QColor(0, 0, 0, qRound(look.darken * 255)));
+        const int darken = style == AvatarStyle::image && look.darken > 0 ? qRound(look.darken * 255) : 0;
+        if (!paintCachedDisc(painter, circle, look.fill, darken)) {
+            painter.fillPath(path, QColor::fromRgba(look.fill));
+            if (darken > 0) {
+                painter.fillPath(path, QColor(0, 0, 0, darken));
+            }
         }
     }
     if (look.solidRing && look.ringWidth > 0) {

@@ -68,6 +68,16 @@ private:
     MovraButton* m_button;
 };
 
+// The outline is there only while the look draws a border (a link's only with the focus): a
+// button without one is one widget less to show and paint in every list of such buttons.
+void showOutline(QWidget* outline, const ButtonLook& look)
+{
+    const bool border = look.border && look.border->width > 0;
+    if (outline->isHidden() == border) {
+        outline->setVisible(border);
+    }
+}
+
 // The width the text takes, its glyphs' ink included (a last letter may reach past its advance).
 qreal inkWidth(const QFontMetricsF& fm, const QString& text)
 {
@@ -182,7 +192,7 @@ void MovraButton::setChild(QWidget* child)
     }
     if (m_outline) {
         m_outline->setGeometry(rect());
-        m_outline->show();
+        showOutline(m_outline, look());
         m_outline->raise();
     }
     applyOptions();
@@ -343,10 +353,14 @@ QRectF MovraButton::labelRect() const
 void MovraButton::paintEvent(QPaintEvent*)
 {
     const ButtonLook l = look();
+    const bool fills = l.background && qAlpha(*l.background) > 0;
+    if (m_child && !fills) {
+        return; // nothing of its own under the content (a link row in a list, as a rule)
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect());
-    if (l.background && qAlpha(*l.background) > 0) {
+    if (fills) {
         QPainterPath path;
         path.addRoundedRect(r, 4, 4);
         painter.fillPath(path, QColor::fromRgba(*l.background));
@@ -491,6 +505,7 @@ void MovraButton::statesMaybeChanged()
     m_lastStates = now;
     update();
     if (m_outline) {
+        showOutline(m_outline, look());
         m_outline->update();
     }
     emit statesChanged(now);

@@ -349,6 +349,42 @@ TEST(FocusFrames, MarkTheFocusForTheKeyboardAndNotAfterAClick)
     EXPECT_FALSE(framed(first));
 }
 
+// A button around content of its own (a pressable row of a list) draws its frame over that
+// content while the keyboard is on it, and nothing over it before or after.
+TEST(FocusFrames, AButtonWithContentIsFramedOverItOnlyWhileTheKeyboardIsOnIt)
+{
+    QWidget window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    auto* row = new QHBoxLayout(&window);
+    auto* before = MovraButton::tertiary(MovraButtonOptions().withLabel(QStringLiteral("Before")).withOnPressed([] {}));
+    auto* framedRow = new MovraButton(ButtonType::link, MovraButtonOptions().withOnPressed([] {}));
+    auto* content = new QWidget;
+    content->setFixedSize(120, 40);
+    framedRow->setChild(content);
+    row->addWidget(before);
+    row->addWidget(framedRow);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    settle();
+    const QRgb focus = QColor::fromRgba(movraOf(framedRow).color.focus).rgb();
+    const auto edge = [framedRow] {
+        return QColor(framedRow->grab().toImage().pixel(0, framedRow->height() / 2)).rgb();
+    };
+    const QRgb rest = edge();
+    EXPECT_NE(rest, focus);
+
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(framedRow->hasFocus());
+    settle();
+    EXPECT_EQ(edge(), focus);
+
+    QTest::keyClick(framedRow, Qt::Key_Backtab);
+    ASSERT_TRUE(before->hasFocus());
+    settle();
+    EXPECT_EQ(edge(), rest);
+}
+
 // A field being typed in stays marked after a click: there the frame shows where the letters go.
 // A choice in a field frame (a radio group) is marked as keyboard focus is.
 TEST(FocusFrames, AFieldTypedInStaysMarkedAfterAClick)

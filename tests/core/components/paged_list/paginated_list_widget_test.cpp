@@ -539,6 +539,28 @@ TEST(PaginatedList, RowsFarOutOfViewAreGivenUpAndBuiltAgainWhenTheyComeBack)
 
 } // namespace
 
+namespace {
+
+// Counts the rows of a list that are hidden (a row given up and not taken again).
+class HideCounter : public QObject
+{
+public:
+    HideCounter() { qApp->installEventFilter(this); }
+    ~HideCounter() override { qApp->removeEventFilter(this); }
+    int rows = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && qobject_cast<LoadMoreWrapper*>(watched)) {
+            ++rows;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 // With a rebinder, rows given up far above are kept hidden and rebound to the rows built below:
 // walking down a long list builds only the first screens of rows, every position shows its own
 // element with its own edges, and a row that refuses is replaced by a new one.
@@ -557,6 +579,7 @@ TEST(PaginatedList, RowsGivenUpAreReboundToTheRowsBuiltNext)
     QWidget* focusedRow = f.view()->itemAt(1);
     f.button(QStringLiteral("open-1"))->setFocus();
     settle();
+    HideCounter hidden;
     for (int value = 0; value <= f.view()->verticalScrollBar()->maximum(); value += 90) {
         f.view()->verticalScrollBar()->setValue(value);
         settle();
@@ -576,6 +599,20 @@ TEST(PaginatedList, RowsGivenUpAreReboundToTheRowsBuiltNext)
                 << position;
         }
         EXPECT_LE(f.view()->spareRowCount(), PaginatedListViewBase::kSpareRows);
+        // A row given up and not taken again in the step is out of sight, of the keyboard and of
+        // screen readers; one taken again was never hidden on its way.
+        int spare = 0;
+        for (auto* wrapper : f.view()->widget()->findChildren<LoadMoreWrapper*>(Qt::FindDirectChildrenOnly)) {
+            bool built = false;
+            for (int position = 0; position < f.view()->itemCount() && !built; ++position) {
+                built = f.view()->wrapperAt(position) == wrapper;
+            }
+            if (!built) {
+                ++spare;
+                ASSERT_TRUE(wrapper->isHidden()) << value;
+            }
+        }
+        EXPECT_EQ(spare, f.view()->spareRowCount()) << value;
     }
     ASSERT_EQ(f.view()->itemCount(), 400);
     EXPECT_EQ(f.useCase->pagesAsked, (QList<int>{1, 2, 3, 4, 5}));
@@ -596,6 +633,8 @@ TEST(PaginatedList, RowsGivenUpAreReboundToTheRowsBuiltNext)
     }
     EXPECT_LT(built, 100);
     EXPECT_GT(rebound, 250);
+    // A step rebinds and moves the rows it needs: hardly any is hidden and shown again.
+    EXPECT_LT(hidden.rows, rebound / 10);
     for (const int refused : {57, 107, 157, 207, 257, 307, 357}) {
         EXPECT_EQ(builds[refused], 1) << refused;
         EXPECT_EQ(rebinds[refused], 0) << refused;

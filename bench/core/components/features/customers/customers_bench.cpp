@@ -28,6 +28,25 @@
 
 #include <memory>
 
+// Under callgrind (`valgrind --tool=callgrind --instr-atstart=no`) only the timed steps are
+// counted, each side in a dump of its own; elsewhere these do nothing.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define MOVRA_COUNT_FROM_HERE()                                                                                        \
+    do {                                                                                                               \
+        CALLGRIND_START_INSTRUMENTATION;                                                                               \
+        CALLGRIND_ZERO_STATS;                                                                                          \
+    } while (0)
+#define MOVRA_COUNT_UNTIL_HERE(name)                                                                                   \
+    do {                                                                                                               \
+        CALLGRIND_DUMP_STATS_AT(name);                                                                                 \
+        CALLGRIND_STOP_INSTRUMENTATION;                                                                                \
+    } while (0)
+#else
+#define MOVRA_COUNT_FROM_HERE()
+#define MOVRA_COUNT_UNTIL_HERE(name)
+#endif
+
 using namespace movra;
 using namespace movra::testing_customers;
 
@@ -146,12 +165,14 @@ void BM_CustomersScrollOurs(benchmark::State& state)
     movra::bench::EventCounter counter;
     movra::bench::settle(counter);
     long paints = 0;
+    MOVRA_COUNT_FROM_HERE();
     for (auto _ : state) {
         wheelStep(area->viewport());
         if (!movra::bench::settleTimed(state, counter, &paints)) {
             break;
         }
     }
+    MOVRA_COUNT_UNTIL_HERE("customers_scroll/ours");
     state.counters["paints"] = benchmark::Counter(double(paints), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CustomersScrollOurs)->Name("customers_scroll/ours")->Unit(benchmark::kMillisecond)->Iterations(200);
@@ -176,12 +197,14 @@ void BM_CustomersScrollBaseline(benchmark::State& state)
     movra::bench::EventCounter counter;
     movra::bench::settle(counter);
     long paints = 0;
+    MOVRA_COUNT_FROM_HERE();
     for (auto _ : state) {
         wheelStep(view->viewport());
         if (!movra::bench::settleTimed(state, counter, &paints)) {
             break;
         }
     }
+    MOVRA_COUNT_UNTIL_HERE("customers_scroll/baseline");
     state.counters["paints"] = benchmark::Counter(double(paints), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CustomersScrollBaseline)
