@@ -61,7 +61,7 @@ struct ChartPlotStyle
     QColor grid;
 };
 
-struct ChartPlotSpec
+struct ChartPlotDrawing
 {
     ChartPlotAxis x;
     ChartPlotAxis y;
@@ -89,7 +89,7 @@ public:
 };
 
 // The library's one entry point: a new plot, or nullptr when it cannot be built.
-using MakeChartPlotFn = ChartPlot* (*)(const ChartPlotSpec& spec, ChartPlot::Tapped tapped);
+using MakeChartPlotFn = ChartPlot* (*)(const ChartPlotDrawing& drawing, ChartPlot::Tapped tapped);
 #define MOVRA_MAKE_CHART_PLOT_SYMBOL "movra_make_chart_plot"
 
 } // namespace movra

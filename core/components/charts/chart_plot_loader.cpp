@@ -58,13 +58,13 @@ MakeChartPlotFn openLibrary()
 
 } // namespace
 
-std::unique_ptr<ChartPlot> makeChartPlot(const ChartPlotSpec& spec, ChartPlot::Tapped tapped)
+std::unique_ptr<ChartPlot> makeChartPlot(const ChartPlotDrawing& drawing, ChartPlot::Tapped tapped)
 {
     static const MakeChartPlotFn make = openLibrary();
     if (make == nullptr) {
         return nullptr;
     }
-    return std::unique_ptr<ChartPlot>(make(spec, std::move(tapped)));
+    return std::unique_ptr<ChartPlot>(make(drawing, std::move(tapped)));
 }
 
 } // namespace movra

@@ -1,6 +1,6 @@
 // data/app_charts.so: the chart element's plot drawn with Qt Charts. Opened on demand by the
 // first chart built (chart_plot_loader.cpp); it knows nothing of the design system or the texts,
-// everything it draws comes resolved in the spec.
+// everything it draws comes resolved in the description it is handed.
 #include "core/components/charts/chart_plot.h"
 
 #include <QAreaSeries>
@@ -41,33 +41,33 @@ void styleAxis(QAbstractAxis* axis, const QString& title, const ChartPlotStyle& 
     axis->setMinorGridLinePen(grid);
 }
 
-QAbstractAxis* makeAxis(const ChartPlotAxis& spec)
+QAbstractAxis* makeAxis(const ChartPlotAxis& drawing)
 {
-    if (spec.dateTime) {
+    if (drawing.dateTime) {
         auto* axis = new QDateTimeAxis;
-        axis->setFormat(spec.dateFormat);
-        if (spec.tickCount > 0) {
-            axis->setTickCount(spec.tickCount);
+        axis->setFormat(drawing.dateFormat);
+        if (drawing.tickCount > 0) {
+            axis->setTickCount(drawing.tickCount);
         }
-        axis->setRange(QDateTime::fromMSecsSinceEpoch(qint64(spec.min)),
-                       QDateTime::fromMSecsSinceEpoch(qint64(spec.max)));
+        axis->setRange(QDateTime::fromMSecsSinceEpoch(qint64(drawing.min)),
+                       QDateTime::fromMSecsSinceEpoch(qint64(drawing.max)));
         return axis;
     }
     auto* axis = new QValueAxis;
-    axis->setRange(spec.min, spec.max);
+    axis->setRange(drawing.min, drawing.max);
     axis->setTickType(QValueAxis::TicksDynamic);
-    axis->setTickAnchor(spec.tickAnchor);
-    axis->setTickInterval(spec.tickInterval);
-    axis->setLabelFormat(spec.labelFormat);
+    axis->setTickAnchor(drawing.tickAnchor);
+    axis->setTickInterval(drawing.tickInterval);
+    axis->setLabelFormat(drawing.labelFormat);
     return axis;
 }
 
 class QtChartPlot final : public ChartPlot
 {
 public:
-    QtChartPlot(const ChartPlotSpec& spec, Tapped tapped)
-        : m_xTitle(spec.x.title)
-        , m_yTitle(spec.y.title)
+    QtChartPlot(const ChartPlotDrawing& drawing, Tapped tapped)
+        : m_xTitle(drawing.x.title)
+        , m_yTitle(drawing.y.title)
         , m_tapped(std::move(tapped))
     {
         m_chart = new QChart;
@@ -76,19 +76,19 @@ public:
         m_chart->legend()->hide();
         m_view = new QChartView(m_chart);
         m_view->setRenderHint(QPainter::Antialiasing);
-        m_view->setMinimumHeight(spec.minimumHeight);
+        m_view->setMinimumHeight(drawing.minimumHeight);
         m_view->setStyleSheet(QStringLiteral("background: transparent"));
 
-        m_xAxis = makeAxis(spec.x);
-        m_yAxis = makeAxis(spec.y);
-        restyle(spec.style);
+        m_xAxis = makeAxis(drawing.x);
+        m_yAxis = makeAxis(drawing.y);
+        restyle(drawing.style);
         // The last x label is centred on the end of the axis: the margin on the right is at least
         // half of it, so that it is not cut at the chart's edge.
         QString lastLabel;
         if (auto* dates = qobject_cast<QDateTimeAxis*>(m_xAxis)) {
             lastLabel = dates->max().toString(dates->format());
         } else {
-            lastLabel = QString::asprintf(qPrintable(spec.x.labelFormat), spec.x.max);
+            lastLabel = QString::asprintf(qPrintable(drawing.x.labelFormat), drawing.x.max);
         }
         const QFontMetrics metrics(m_xAxis->labelsFont());
         const int half = (metrics.horizontalAdvance(lastLabel) + 1) / 2 + 4;
@@ -96,7 +96,7 @@ public:
         m_chart->addAxis(m_xAxis, Qt::AlignBottom);
         m_chart->addAxis(m_yAxis, Qt::AlignLeft);
 
-        for (const ChartPlotSeries& one : spec.series) {
+        for (const ChartPlotSeries& one : drawing.series) {
             add(one);
         }
     }
@@ -203,11 +203,11 @@ private:
 } // namespace movra
 
 extern "C" __attribute__((visibility("default"))) movra::ChartPlot* movra_make_chart_plot(
-    const movra::ChartPlotSpec& spec, movra::ChartPlot::Tapped tapped)
+    const movra::ChartPlotDrawing& drawing, movra::ChartPlot::Tapped tapped)
 {
     // Nothing crosses back into the caller but a plot or nullptr.
     try {
-        return new movra::QtChartPlot(spec, std::move(tapped));
+        return new movra::QtChartPlot(drawing, std::move(tapped));
     } catch (const std::exception&) {
         return nullptr;
     } catch (...) {

@@ -192,11 +192,11 @@ void KivoChartBase::build(const QList<PlainSeries>& series)
     m_title = new MovraText(MovraTextDef::make(m_information.title, TextLevel::bodyMedium));
     column->addWidget(m_title);
 
-    ChartPlotSpec spec;
+    ChartPlotDrawing drawing;
     // A column that lays the chart out at its preferred height (the lab results in a case's
     // timeline) would give the view some 70 pixels, and the chart then elides every tick label.
-    spec.minimumHeight = kMinimumPlotHeight;
-    spec.style = plotStyle(theme);
+    drawing.minimumHeight = kMinimumPlotHeight;
+    drawing.style = plotStyle(theme);
 
     // Axis ranges from the data, the chart's limits and the guards against empty, single-valued
     // and non-finite data.
@@ -218,25 +218,25 @@ void KivoChartBase::build(const QList<PlainSeries>& series)
     }
     if (m_isDateTime) {
         AxisRange xRange = resolveAxisRange(xs.min, xs.max, std::nullopt, std::nullopt, kDayMs, false);
-        spec.x.dateTime = true;
-        spec.x.title = m_information.xAxisTitle;
-        spec.x.dateFormat = qtDateFormat(DateTimeFormats::dateFormat().pattern());
+        drawing.x.dateTime = true;
+        drawing.x.title = m_information.xAxisTitle;
+        drawing.x.dateFormat = qtDateFormat(DateTimeFormats::dateFormat().pattern());
         if (usesDayInterval(pointCounts)) {
             xRange.min = std::min(xRange.min, (xs.min ? *xs.min : xRange.min) - kDayMs);
             xRange.max = std::max(xRange.max, (xs.max ? *xs.max : xRange.max) + kDayMs);
-            spec.x.tickCount = std::clamp(int(std::lround((xRange.max - xRange.min) / kDayMs)) + 1, 2, 12);
+            drawing.x.tickCount = std::clamp(int(std::lround((xRange.max - xRange.min) / kDayMs)) + 1, 2, 12);
         }
-        spec.x.min = xRange.min;
-        spec.x.max = xRange.max;
+        drawing.x.min = xRange.min;
+        drawing.x.max = xRange.max;
     } else {
-        spec.x = valueAxis(resolveAxisRange(xs.min, xs.max, m_information.minX, m_information.maxX),
-                           m_information.xAxisTitle);
+        drawing.x = valueAxis(resolveAxisRange(xs.min, xs.max, m_information.minX, m_information.maxX),
+                              m_information.xAxisTitle);
     }
     if (m_information.maxY) {
         ys.add(*m_information.maxY);
     }
     const AxisRange yRange = resolveAxisRange(ys.min, ys.max, m_information.minY, m_information.maxY);
-    spec.y = valueAxis(yRange, m_information.yAxisTitle);
+    drawing.y = valueAxis(yRange, m_information.yAxisTitle);
 
     const QList<int> markers = markerNumbers([&series] {
         QList<ChartType> types;
@@ -266,7 +266,7 @@ void KivoChartBase::build(const QList<PlainSeries>& series)
                     dots.points << QPointF(p.x, p.y);
                 }
             }
-            spec.series << dots;
+            drawing.series << dots;
             break;
         }
         case ChartType::linePlot: {
@@ -291,7 +291,7 @@ void KivoChartBase::build(const QList<PlainSeries>& series)
                     }
                 }
                 consumed += part.size();
-                spec.series << line;
+                drawing.series << line;
             }
             break;
         }
@@ -312,7 +312,7 @@ void KivoChartBase::build(const QList<PlainSeries>& series)
                 column.colour = markerColor;
                 column.penWidth = 3;
                 column.points << QPointF(point.x, yRange.min) << QPointF(point.x, top);
-                spec.series << column;
+                drawing.series << column;
             }
             legendItems << std::pair(markerName, markerColor.rgba());
             break;
@@ -324,7 +324,7 @@ void KivoChartBase::build(const QList<PlainSeries>& series)
             band.colour = colour;
             const auto flush = [&] {
                 if (!band.points.isEmpty()) {
-                    spec.series << band;
+                    drawing.series << band;
                     band.points.clear();
                     band.lower.clear();
                 }
@@ -345,7 +345,7 @@ void KivoChartBase::build(const QList<PlainSeries>& series)
         }
     }
 
-    m_plot = makeChartPlot(spec, [self = QPointer<KivoChartBase>(this)](double x, double y, QPointF at) {
+    m_plot = makeChartPlot(drawing, [self = QPointer<KivoChartBase>(this)](double x, double y, QPointF at) {
         if (self) {
             self->showTooltip(x, y, at);
         }
