@@ -27,11 +27,6 @@ FailurePtr noVeterinarianFailure()
                                        QStringLiteral("Unknown failure: the medical case has no veterinarian"));
 }
 
-QString keyText(const DailyCaseKey& key)
-{
-    return key.caseId.value() + QLatin1Char('\n') + key.day;
-}
-
 // The day groups of the entries, newest day first. A backend may list treatments in any order,
 // and a history out of date order misleads whoever reads it. The days are ordered by their
 // newest treatment: the days of one calendar are disjoint stretches of time, so that orders them
@@ -47,7 +42,7 @@ QList<DailyCase> dailyCasesOf(const QList<PatientTreatmentEntry>& entries,
     };
     std::vector<Day> days;
     QHash<QString, std::size_t> dayIndex;
-    QHash<QString, std::pair<std::size_t, qsizetype>> caseIndex;
+    QHash<DailyCaseKey, std::pair<std::size_t, qsizetype>> caseIndex;
     for (const PatientTreatmentEntry& entry : entries) {
         const DailyCaseKey key{entry.medicalCaseId, dayText(entry.treatmentDateUtc)};
         auto foundDay = dayIndex.constFind(key.day);
@@ -57,10 +52,9 @@ QList<DailyCase> dailyCasesOf(const QList<PatientTreatmentEntry>& entries,
         }
         Day& day = days[*foundDay];
         day.newest = std::max(day.newest, entry.treatmentDateUtc);
-        const QString text = keyText(key);
-        auto foundCase = caseIndex.constFind(text);
+        auto foundCase = caseIndex.constFind(key);
         if (foundCase == caseIndex.cend()) {
-            foundCase = caseIndex.insert(text, {*foundDay, day.cases.size()});
+            foundCase = caseIndex.insert(key, {*foundDay, day.cases.size()});
             day.cases.append(DailyCase{key, {}});
         }
         days[foundCase->first].cases[foundCase->second].treatmentIds.append(entry.treatmentId);
@@ -75,19 +69,19 @@ QList<DailyCase> dailyCasesOf(const QList<PatientTreatmentEntry>& entries,
 }
 
 // Where each key stands in the timeline.
-QHash<QString, qsizetype> ranksOf(const QList<DailyCase>& dailyCases)
+QHash<DailyCaseKey, qsizetype> ranksOf(const QList<DailyCase>& dailyCases)
 {
-    QHash<QString, qsizetype> ranks;
+    QHash<DailyCaseKey, qsizetype> ranks;
     ranks.reserve(dailyCases.size());
     for (qsizetype i = 0; i < dailyCases.size(); ++i) {
-        ranks.insert(keyText(dailyCases.at(i).key), i);
+        ranks.insert(dailyCases.at(i).key, i);
     }
     return ranks;
 }
 
-QString keyTextOf(const GroupedMedicalTreatments& group)
+DailyCaseKey keyOf(const GroupedMedicalTreatments& group)
 {
-    return keyText(DailyCaseKey{group.medicalCase.id, group.day});
+    return DailyCaseKey{group.medicalCase.id, group.day};
 }
 
 void sortNewestFirst(QList<MedicalTreatmentRecord>& records)
@@ -185,16 +179,16 @@ QCoro::Task<> MedicalTreatmentsCubit::readTimeline(LoadRun run)
 
     // The groups are read in the timeline's order, the next one always from the state as it
     // is then: a treatment refreshed meanwhile may have moved to a day not read yet.
-    QSet<QString> read;
+    QSet<DailyCaseKey> read;
     while (true) {
         const QList<DailyCase>& keys = state().dailyCases;
-        const auto unread = std::find_if(
-            keys.cbegin(), keys.cend(), [&read](const DailyCase& daily) { return !read.contains(keyText(daily.key)); });
+        const auto unread = std::find_if(keys.cbegin(), keys.cend(),
+                                         [&read](const DailyCase& daily) { return !read.contains(daily.key); });
         if (unread == keys.cend()) {
             break;
         }
         const DailyCase daily = *unread;
-        read.insert(keyText(daily.key));
+        read.insert(daily.key);
         auto groupRead = run.begin(
             [&] { return getGroupedMedicalTreatmentsForDay(daily.key.caseId, daily.key.day, daily.treatmentIds); });
         const Result<GroupedMedicalTreatments> group = co_await run.read(std::move(groupRead));
@@ -219,11 +213,24 @@ QCoro::Task<> MedicalTreatmentsCubit::readTimeline(LoadRun run)
     finishLoading(nullptr);
 }
 
+const QHash<DailyCaseKey, qsizetype>& MedicalTreatmentsCubit::ranksIn(const QList<DailyCase>& dailyCases) const
+{
+    // A list that shares its data with the one ranked last holds the same keys: a change to
+    // either would have given it data of its own.
+    const bool same = !m_rankedCases.isEmpty() && m_rankedCases.size() == dailyCases.size() &&
+                      m_rankedCases.constData() == dailyCases.constData();
+    if (!same) {
+        m_ranks = ranksOf(dailyCases);
+        m_rankedCases = dailyCases;
+    }
+    return m_ranks;
+}
+
 bool MedicalTreatmentsCubit::placeReadGroup(MedicalTreatmentsState& next, GroupedMedicalTreatments group) const
 {
-    const QHash<QString, qsizetype> ranks = ranksOf(next.dailyCases);
-    const QString text = keyTextOf(group);
-    const auto rank = ranks.constFind(text);
+    const QHash<DailyCaseKey, qsizetype>& ranks = ranksIn(next.dailyCases);
+    const DailyCaseKey key = keyOf(group);
+    const auto rank = ranks.constFind(key);
     if (rank == ranks.cend()) {
         return false;
     }
@@ -234,8 +241,8 @@ bool MedicalTreatmentsCubit::placeReadGroup(MedicalTreatmentsState& next, Groupe
     QList<GroupedMedicalTreatments>& groups = next.groupedMedicalTreatments;
     qsizetype at = 0;
     while (at < groups.size()) {
-        const QString shown = keyTextOf(groups.at(at));
-        if (shown == text) {
+        const DailyCaseKey shown = keyOf(groups.at(at));
+        if (shown == key) {
             // A treatment that moved here while the group was read is kept as it was put here.
             for (const MedicalTreatmentRecord& record : groups.at(at).medicalTreatments) {
                 const bool inRead = std::any_of(group.medicalTreatments.cbegin(), group.medicalTreatments.cend(),
@@ -388,16 +395,14 @@ QCoro::Task<> MedicalTreatmentsCubit::refreshIn(LoadRun run, MedicalTreatmentId 
 
     next = state();
     next.dailyCases = dailyCasesOf(m_entries, m_dayText);
-    const QHash<QString, qsizetype> ranks = ranksOf(next.dailyCases);
-    const QString freshText = keyText(freshKey);
+    const QHash<DailyCaseKey, qsizetype> ranks = ranksOf(next.dailyCases);
     QList<GroupedMedicalTreatments>& groups = next.groupedMedicalTreatments;
     for (GroupedMedicalTreatments& group : groups) {
         group.medicalTreatments.removeIf(
             [&id](const MedicalTreatmentRecord& record) { return record.medicalTreatment.id == id; });
     }
-    auto target = std::find_if(groups.begin(), groups.end(), [&freshText](const GroupedMedicalTreatments& group) {
-        return keyTextOf(group) == freshText;
-    });
+    auto target = std::find_if(groups.begin(), groups.end(),
+                               [&freshKey](const GroupedMedicalTreatments& group) { return keyOf(group) == freshKey; });
     if (target == groups.end()) {
         GroupedMedicalTreatments made;
         if (const auto sameCase = caseOf(groups); sameCase != groups.cend()) {
@@ -418,10 +423,9 @@ QCoro::Task<> MedicalTreatmentsCubit::refreshIn(LoadRun run, MedicalTreatmentId 
     target->medicalTreatments.append(fresh);
     sortNewestFirst(target->medicalTreatments);
     // A day left without treatments goes (a group none of whose treatments could be read stays).
-    groups.removeIf([&ranks](const GroupedMedicalTreatments& group) { return !ranks.contains(keyTextOf(group)); });
-    std::stable_sort(groups.begin(), groups.end(), [&ranks](const auto& a, const auto& b) {
-        return ranks.value(keyTextOf(a)) < ranks.value(keyTextOf(b));
-    });
+    groups.removeIf([&ranks](const GroupedMedicalTreatments& group) { return !ranks.contains(keyOf(group)); });
+    std::stable_sort(groups.begin(), groups.end(),
+                     [&ranks](const auto& a, const auto& b) { return ranks.value(keyOf(a)) < ranks.value(keyOf(b)); });
     emitState(next);
 }
 

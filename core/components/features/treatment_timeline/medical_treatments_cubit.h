@@ -4,6 +4,7 @@
 #include "core/components/use_cases/medical_case_use_case.h"
 #include "core/components/use_cases/medical_treatment_use_case.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -53,6 +54,11 @@ struct DailyCaseKey
 
     bool operator==(const DailyCaseKey&) const = default;
 };
+
+inline size_t qHash(const DailyCaseKey& key, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, key.caseId.value(), key.day);
+}
 
 // The treatments of one (case, day) key. The list of them runs newest day first, whatever order
 // the backend lists the treatments in; the keys of one day keep the order in which each first
@@ -134,6 +140,8 @@ private:
     QCoro::Task<> readAgain(LoadRun run);
     QCoro::Task<> refreshIn(LoadRun run, MedicalTreatmentId id);
     bool placeReadGroup(MedicalTreatmentsState& next, GroupedMedicalTreatments group) const;
+    // Where each key stands among the given ones.
+    const QHash<DailyCaseKey, qsizetype>& ranksIn(const QList<DailyCase>& dailyCases) const;
 
     std::shared_ptr<TreatmentTimelineSource> m_source;
     PatientId m_patientId;
@@ -142,6 +150,10 @@ private:
     // What the backend listed, with what refreshed treatments read since: the groups are made
     // from it again when a treatment moves.
     QList<PatientTreatmentEntry> m_entries;
+    // The keys ranked last and their ranks: the groups of one answer are placed one by one
+    // among the same keys.
+    mutable QList<DailyCase> m_rankedCases;
+    mutable QHash<DailyCaseKey, qsizetype> m_ranks;
 };
 
 } // namespace movra
