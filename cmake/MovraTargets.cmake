@@ -129,6 +129,10 @@ endfunction()
 if(MOVRA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Every test program links the modules statically, and the sanitizers' records of each global
+  # and each check are pointers: as position-independent programs a third of the ~23 GB tree was
+  # their relocations, which a program at a fixed address resolves when it is linked.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
 # Build-time environment, visible to every module that links movra_build_config.

@@ -10,6 +10,8 @@ python3 scripts/check_layers.py
 bash scripts/check_format.sh
 export QT_QPA_PLATFORM=offscreen
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/movra-ccache}"
+# The two trees' objects come to ~9 GB; a cap keeps the cache from outgrowing the disk run after run.
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-16G}"
 
 # The tests run against the local peers: a "dev" build with the test overrides.
 # A warning in our own code fails the build, so none comes back unnoticed.
