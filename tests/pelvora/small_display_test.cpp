@@ -744,6 +744,15 @@ TEST_F(SmallDisplay, CaseTilesStackTheirPartsAndLeaveTheAdmissionStepOut)
             auto* bar = tile->findChild<movra::MovraProcessBar*>();
             ASSERT_TRUE(names && vet && stamp && bar) << size.width();
             EXPECT_EQ(outerSteps(bar) > 1, !small) << size.width();
+            // Every tile of the seeded list has an action: its buttons are there to be read and
+            // pressed, not only the room they take.
+            QWidget* actions = shown("medicalCaseActions", tile);
+            ASSERT_TRUE(actions) << size.width();
+            int shownButtons = 0;
+            for (auto* button : actions->findChildren<movra::MovraButton*>()) {
+                shownButtons += button->isVisible() && !rectIn(button, tile).isEmpty() ? 1 : 0;
+            }
+            EXPECT_GE(shownButtons, 1) << size.width();
             if (small) {
                 EXPECT_GE(rectIn(vet, tile).top(), rectIn(names, tile).bottom()) << size.width();
                 EXPECT_EQ(rectIn(stamp, tile).top(), rectIn(vet, tile).top());
